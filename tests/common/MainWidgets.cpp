@@ -1,10 +1,13 @@
 // Test entry point for widget suites: a QApplication on the offscreen platform.
+#include "TestSupport.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    testsupport::usePrivateHome();
     Q_INIT_RESOURCE(ostravel);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
