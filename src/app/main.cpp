@@ -3,8 +3,8 @@
 #include "app/Product.h"
 #include "app/DesktopIntegration.h"
 #include "app/SingleInstance.h"
-#include "app/ui/AboutForm.h"
-#include "app/ui/MainForm.h"
+#include "app/ui/TAboutForm.h"
+#include "app/ui/TMainForm.h"
 #include "cli/Commands.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "editing/Align.h"
 
-#include "editing/StretchHandle.h"
+#include "editing/TStretchHandle.h"
 #include "model/SurfaceModel.h"
 
 #include <QVector>

@@ -1,6 +1,7 @@
 #include "document/DesignDocument.h"
 #include "files/DesignFile.h"
 #include "model/SurfaceItem.h"
+#include "QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,6 @@
 using document::DesignDocument;
 
 // Readable failure output for QString comparisons.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

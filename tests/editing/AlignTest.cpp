@@ -1,7 +1,7 @@
 // Alignment arithmetic on a 350 x 200 surface with margins of 8 pixels.
 #include "editing/Align.h"
 #include "editing/Selection.h"
-#include "editing/StretchHandle.h"
+#include "editing/TStretchHandle.h"
 #include "model/SurfaceModel.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "platform/metafile/EmfRecorder.h"
 #include "platform/metafile/Metafile.h"
 
-#include "../metafile/MetafileBuilders.h"
-#include "../metafile/RecordingCanvas.h"
+#include "MetafileBuilders.h"
+#include "RecordingCanvas.h"
 #include "TestSupport.h"
 
 #include <QDir>

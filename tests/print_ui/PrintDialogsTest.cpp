@@ -1,8 +1,8 @@
 // The print dialog, the instructions for the second side, the preview window and the
 // document's print command driven through its dialogs.
-#include "print/ui/PreviewForm.h"
+#include "print/ui/TPreviewForm.h"
 #include "print/ui/PrintDesign.h"
-#include "print/ui/PrintForm.h"
+#include "print/ui/TPrintForm.h"
 
 #include "app/AppOptions.h"
 #include "document/DesignDocument.h"

@@ -2,15 +2,15 @@
 // the undo and redo commands, the clipboard and the alignment commands.
 #include "document/ui/DocumentEditing.h"
 #include "document/ui/DocumentHost.h"
-#include "document/ui/MDIChildForm.h"
+#include "document/ui/TMDIChildForm.h"
 
 #include "editing/Align.h"
-#include "editing/StretchHandle.h"
-#include "editing/ui/AlignForm.h"
+#include "editing/TStretchHandle.h"
+#include "editing/ui/TAlignForm.h"
 #include "editing/ui/CardPanelView.h"
-#include "editing/ui/MarginsForm.h"
+#include "editing/ui/TMarginForm.h"
 #include "model/ClipboardBlock.h"
-#include "pictures/ui/PickPicForm.h"
+#include "pictures/ui/TPickPicForm.h"
 #include "platform/bmp/BmpCodec.h"
 #include "platform/metafile/Metafile.h"
 

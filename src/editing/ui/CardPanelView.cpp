@@ -1,6 +1,6 @@
 #include "editing/ui/CardPanelView.h"
 
-#include "editing/StretchHandle.h"
+#include "editing/TStretchHandle.h"
 #include "editing/SurfacePainter.h"
 #include "model/SurfaceModel.h"
 #include "platform/gdi/PainterCanvas.h"

@@ -2,9 +2,9 @@
 
 #include "app/AppOptions.h"
 #include "document/DesignDocument.h"
-#include "print/PrintJob.h"
-#include "print/ui/PreviewForm.h"
-#include "print/ui/PrintForm.h"
+#include "print/TPrintJob.h"
+#include "print/ui/TPreviewForm.h"
+#include "print/ui/TPrintForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
