@@ -1,6 +1,6 @@
 // Ostravel's entry point. With a command word (info, ...) it runs headless from the
 // command line; otherwise it starts the desktop program with the design files named.
-#include "app/Product.h"
+#include "settings/Product.h"
 #include "app/DesktopIntegration.h"
 #include "app/SingleInstance.h"
 #include "app/ui/TAboutForm.h"
@@ -23,7 +23,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ostravel"));
     QApplication::setOrganizationName(QStringLiteral("ostravel"));
-    QApplication::setApplicationDisplayName(app::ProductName());
+    QApplication::setApplicationDisplayName(settings::ProductName());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ostravel.svg")));
 
     // A second start hands its files to the running program, which comes to the front.

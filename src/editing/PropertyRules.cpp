@@ -14,7 +14,7 @@
 
 namespace editing {
 
-QRect SelectionFrame(const QRect &b)
+QRect selectionFrame(const QRect &b)
 {
     return QRect(b.x() - 2, b.y() - 2, b.width() + 5, b.height() + 5);
 }
@@ -29,7 +29,7 @@ static double zoomFactor(int zoom)
     return double(factor);
 }
 
-int FrameUnits(int pixels, int zoom)
+int frameUnits(int pixels, int zoom)
 {
     const double factor = zoomFactor(zoom);
     if (factor <= 0)
@@ -42,7 +42,7 @@ int FrameUnits(int pixels, int zoom)
     return int(v);
 }
 
-int FramePixels(long long units, int zoom)
+int framePixels(long long units, int zoom)
 {
     const double factor = zoomFactor(zoom);
     const double v = std::trunc(double(units) * factor);
@@ -55,7 +55,7 @@ int FramePixels(long long units, int zoom)
     return int(v);
 }
 
-QString ColorDepthText(int bits, int *tableEntries, int *namedBits)
+QString colorDepthText(int bits, int *tableEntries, int *namedBits)
 {
     int t = 0, b = 0;
     QString text;
@@ -76,7 +76,7 @@ QString ColorDepthText(int bits, int *tableEntries, int *namedBits)
     return text;
 }
 
-PictureDescription DescribePicture(const plat::Picture &picture)
+PictureDescription describePicture(const plat::Picture &picture)
 {
     PictureDescription d;
     if (picture.isNull())
@@ -88,7 +88,7 @@ PictureDescription DescribePicture(const plat::Picture &picture)
         plat::bmp::DibHeader h;
         if (!dib.isEmpty() && plat::bmp::parseDibHeader(dib.constData(), dib.size(), h)) {
             int t = 0, b = 0;
-            d.colorDepth = ColorDepthText(h.bitCount, &t, &b);
+            d.colorDepth = colorDepthText(h.bitCount, &t, &b);
             if (b != 0) {
                 const int64_t size = ((int64_t(b) * h.width + 31) / 32) * 4 * int64_t(h.height) + t * 4 + 40;
                 d.storeSize = QString::number(size) + QStringLiteral(" bytes");
@@ -105,7 +105,7 @@ PictureDescription DescribePicture(const plat::Picture &picture)
     return d;
 }
 
-int ThreeWayIndex(int32_t style)
+int threeWayIndex(int32_t style)
 {
     return style == 2 ? 2 : style == 1 ? 1 : 0;
 }
@@ -116,7 +116,7 @@ namespace {
 // and growth.
 void setFrame(model::SurfaceItem *item, const QRect &newFrame)
 {
-    const QRect frame = SelectionFrame(item->bounds());
+    const QRect frame = selectionFrame(item->bounds());
     item->setBounds(item->left() + newFrame.x() - frame.x(), item->top() + newFrame.y() - frame.y(),
                     item->width() + newFrame.width() - frame.width(),
                     item->height() + newFrame.height() - frame.height());
@@ -129,7 +129,7 @@ bool wholeNumber(const QString &text, long long *v)
 
 } // namespace
 
-void ApplyFieldsToItem(model::SurfaceItem *item, const PropertyFields &f, int zoom)
+void applyFieldsToItem(model::SurfaceItem *item, const PropertyFields &f, int zoom)
 {
     model::TObjectData *data = item ? item->data() : nullptr;
     if (!data)
@@ -142,8 +142,8 @@ void ApplyFieldsToItem(model::SurfaceItem *item, const PropertyFields &f, int zo
             long long v = 0;
             if (!wholeNumber(*edits[i], &v))
                 continue;
-            QRect frame = SelectionFrame(item->bounds());
-            const int px = FramePixels(v, zoom);
+            QRect frame = selectionFrame(item->bounds());
+            const int px = framePixels(v, zoom);
             switch (i) {
             case 0: frame.moveLeft(px); break;
             case 1: frame.moveTop(px); break;
@@ -176,12 +176,12 @@ void ApplyFieldsToItem(model::SurfaceItem *item, const PropertyFields &f, int zo
         font.underline = f.underline ? 1 : 0;
         font.strikeOut = f.strikeOut ? 1 : 0;
         data->Font = font;
-        data->Style = ThreeWayIndex(f.justification);
+        data->Style = threeWayIndex(f.justification);
     } else if (data->isShape()) {
         if (data->Kind == model::ObjectKind::Line)
             data->LineType = f.lineType;
         else
-            data->Style = ThreeWayIndex(f.shapeStyle);
+            data->Style = threeWayIndex(f.shapeStyle);
         data->LineSize = f.lineSizeIndex + 1;
         data->ColorFG = f.shapeColor;
         data->ColorBG = f.shapeBackground;

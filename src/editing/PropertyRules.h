@@ -19,12 +19,12 @@ namespace editing {
 
 // The selection frame around one object: 2 pixels to spare on the left and top, 3 on the
 // right and bottom.
-QRect SelectionFrame(const QRect &bounds);
+QRect selectionFrame(const QRect &bounds);
 // Frame pixels shown as hundredths of an inch: pixels / (zoom x 0.01), truncated (the
 // factor formed first).
-int FrameUnits(int pixels, int zoom);
+int frameUnits(int pixels, int zoom);
 // A typed value back to frame pixels: trunc(v x (zoom x 0.01)).
-int FramePixels(long long units, int zoom);
+int framePixels(long long units, int zoom);
 
 // The graphic page's description of a picture.
 struct PictureDescription {
@@ -34,10 +34,10 @@ struct PictureDescription {
     QString colorDepth;
     QString storeSize;  // "<n> bytes", empty for an unknown depth
 };
-PictureDescription DescribePicture(const plat::Picture &picture);
+PictureDescription describePicture(const plat::Picture &picture);
 // Colour-depth text and colour-table entries of a bit depth (15 counts as 16); empty and
 // 0 for a depth the editor does not name.
-QString ColorDepthText(int bits, int *tableEntries = nullptr, int *namedBits = nullptr);
+QString colorDepthText(int bits, int *tableEntries = nullptr, int *namedBits = nullptr);
 
 // The editor's fields as the widgets hold them; the text and shape fields are used only
 // for objects of those kinds.
@@ -69,10 +69,10 @@ struct PropertyFields {
 // Writes the fields into the item: the four frame values in turn (a locked object keeps
 // its place and size; a value that is not a whole number is left alone), the flags, and
 // for texts, lines and shapes their own properties. Graphics take only the general page.
-void ApplyFieldsToItem(model::SurfaceItem *item, const PropertyFields &fields, int zoom);
+void applyFieldsToItem(model::SurfaceItem *item, const PropertyFields &fields, int zoom);
 
 // The justification index the radio group shows for a Style value (2 right, 1 centre,
 // anything else left); the shape style group uses the same rule.
-int ThreeWayIndex(int32_t style);
+int threeWayIndex(int32_t style);
 
 } // namespace editing

@@ -9,7 +9,7 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
-using app::TAppOptions;
+using settings::TAppOptions;
 using app::TConfigForm;
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // A document window with a property editor beside it, for driving the editor's widgets.
 
-#include "app/AppOptions.h"
+#include "settings/AppOptions.h"
 #include "document/ui/DocumentHost.h"
 #include "document/ui/TMDIChildForm.h"
 #include "editing/ui/TPropertyEditor.h"
@@ -19,9 +19,9 @@
 namespace propsui {
 
 struct Host : document::DocumentHost {
-    app::TAppOptions options;
+    settings::TAppOptions options;
     int updates = 0;
-    const app::TAppOptions &appOptions() const override { return options; }
+    const settings::TAppOptions &appOptions() const override { return options; }
     void UpdateCommands() override { ++updates; }
     void startEnableTimer() override {}
     QMenu *objectMenu() const override { return nullptr; }

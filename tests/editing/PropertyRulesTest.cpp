@@ -42,35 +42,35 @@ PropertyFields generalFields(const QString &l, const QString &t, const QString &
 
 TEST(PropertyRules, FrameValuesAndTheirWayBack)
 {
-    EXPECT_EQ(SelectionFrame(QRect(50, 50, 120, 30)), QRect(48, 48, 125, 35));
+    EXPECT_EQ(selectionFrame(QRect(50, 50, 120, 30)), QRect(48, 48, 125, 35));
     const struct { int pixels, zoom, units; } shown[] = {
         {48, 100, 48}, {96, 200, 48}, {24, 50, 48}, {125, 100, 125}, {0, 100, 0}, {-3, 100, -3},
         {109, 109, 99}, // one below 109 * 100 / 109: the factor is a little above 1.09
         {218, 109, 199}, {110, 109, 100},
     };
     for (const auto &c : shown)
-        EXPECT_EQ(FrameUnits(c.pixels, c.zoom), c.units) << c.pixels << " at " << c.zoom;
+        EXPECT_EQ(frameUnits(c.pixels, c.zoom), c.units) << c.pixels << " at " << c.zoom;
     // The factor is formed first: at zoom 27 the value 100 gives 26 pixels, not 27.
-    EXPECT_EQ(FramePixels(100, 27), 26);
-    EXPECT_EQ(FramePixels(48, 100), 48);
-    EXPECT_EQ(FramePixels(48, 200), 96);
+    EXPECT_EQ(framePixels(100, 27), 26);
+    EXPECT_EQ(framePixels(48, 100), 48);
+    EXPECT_EQ(framePixels(48, 200), 96);
     // Absurd values are clamped instead of overflowing.
-    EXPECT_LT(FramePixels(9000000000000LL, 100), 1 << 25);
+    EXPECT_LT(framePixels(9000000000000LL, 100), 1 << 25);
 }
 
 TEST(PropertyRules, TypingTheFrameBackGivesTheSameObject)
 {
     Surface s;
     model::SurfaceItem *text = s.add('T', QRect(50, 50, 120, 30));
-    ApplyFieldsToItem(text, generalFields("48", "48", "125", "35"), 100);
+    applyFieldsToItem(text, generalFields("48", "48", "125", "35"), 100);
     EXPECT_EQ(text->bounds(), QRect(50, 50, 120, 30));
 
     // Moving the frame moves the object by the same amount; sizes follow the frame's growth.
-    ApplyFieldsToItem(text, generalFields("100", "20", "205", "45"), 100);
+    applyFieldsToItem(text, generalFields("100", "20", "205", "45"), 100);
     EXPECT_EQ(text->bounds(), QRect(102, 22, 200, 40));
 
     // Values that are not whole numbers are left alone, one by one.
-    ApplyFieldsToItem(text, generalFields("abc", "30", "", "4.5"), 100);
+    applyFieldsToItem(text, generalFields("abc", "30", "", "4.5"), 100);
     EXPECT_EQ(text->bounds(), QRect(102, 32, 200, 40));
 }
 
@@ -84,7 +84,7 @@ TEST(PropertyRules, ALockedObjectKeepsItsPlaceButTakesItsProperties)
     f.shapeStyle = 1;
     f.shapeColor = 0x0000FF;
     f.lineSizeIndex = 3;
-    ApplyFieldsToItem(box, f, 100);
+    applyFieldsToItem(box, f, 100);
     EXPECT_EQ(box->bounds(), QRect(10, 10, 40, 40));
     EXPECT_EQ(box->data()->Style, 1);
     EXPECT_EQ(box->data()->ColorFG, 0x0000FFu);
@@ -93,10 +93,10 @@ TEST(PropertyRules, ALockedObjectKeepsItsPlaceButTakesItsProperties)
 
     // Unlocking in the same apply still leaves the position: the frame was locked.
     f.locked = false;
-    ApplyFieldsToItem(box, f, 100);
+    applyFieldsToItem(box, f, 100);
     EXPECT_EQ(box->bounds(), QRect(10, 10, 40, 40));
     EXPECT_EQ(box->data()->Flags, 0u);
-    ApplyFieldsToItem(box, f, 100);
+    applyFieldsToItem(box, f, 100);
     EXPECT_EQ(box->bounds(), QRect(102, 102, 95, 95));
 }
 
@@ -117,7 +117,7 @@ TEST(PropertyRules, TextFieldsGoIntoTheTextAndALineKeepsItsStyle)
     f.bold = true;
     f.underline = true;
     f.justification = 2;
-    ApplyFieldsToItem(text, f, 100);
+    applyFieldsToItem(text, f, 100);
     const model::TObjectData *d = text->data();
     EXPECT_EQ(d->Lines, f.lines);
     ASSERT_TRUE(d->Font.has_value());
@@ -138,7 +138,7 @@ TEST(PropertyRules, TextFieldsGoIntoTheTextAndALineKeepsItsStyle)
     f.fontFace.clear();
     f.fontSize = QStringLiteral("big");
     f.rotation = QStringLiteral("x");
-    ApplyFieldsToItem(text, f, 100);
+    applyFieldsToItem(text, f, 100);
     EXPECT_EQ(d->Font->face(), "Liberation Serif");
     EXPECT_EQ(d->Font->height, -32);
     EXPECT_EQ(d->Rotation, 4500);
@@ -149,7 +149,7 @@ TEST(PropertyRules, TextFieldsGoIntoTheTextAndALineKeepsItsStyle)
     lf.lineType = 3;
     lf.shapeStyle = 1;
     lf.lineSizeIndex = 5;
-    ApplyFieldsToItem(line, lf, 100);
+    applyFieldsToItem(line, lf, 100);
     EXPECT_EQ(line->data()->LineType, 3);
     EXPECT_EQ(line->data()->Style, 2); // a line's style is not the style group's
     EXPECT_EQ(line->data()->LineSize, 6);
@@ -162,7 +162,7 @@ TEST(PropertyRules, PictureDescriptions)
     for (int i = 0; i < 256; ++i)
         img.setColor(i, qRgb(i, i, i));
     img.fill(3);
-    const PictureDescription d = DescribePicture(plat::Picture::bitmap(plat::bmp::encodeBmpFile(img, 8)));
+    const PictureDescription d = describePicture(plat::Picture::bitmap(plat::bmp::encodeBmpFile(img, 8)));
     EXPECT_EQ(d.type, "Bitmap (BMP)");
     EXPECT_TRUE(d.bitmap);
     EXPECT_EQ(d.colorDepth, "8 bit (256 Colors)");
@@ -171,7 +171,7 @@ TEST(PropertyRules, PictureDescriptions)
 
     QImage rgb(3, 2, QImage::Format_RGB32);
     rgb.fill(Qt::red);
-    const PictureDescription d24 = DescribePicture(plat::Picture::bitmap(plat::bmp::encodeBmpFile(rgb, 24)));
+    const PictureDescription d24 = describePicture(plat::Picture::bitmap(plat::bmp::encodeBmpFile(rgb, 24)));
     EXPECT_EQ(d24.colorDepth, "24 bit (16 Million Colors)");
     EXPECT_EQ(d24.storeSize, QString::number(((24 * 3 + 31) / 32) * 4 * 2 + 40) + " bytes");
 
@@ -181,13 +181,13 @@ TEST(PropertyRules, PictureDescriptions)
     };
     for (const auto &c : depths) {
         int t = -1;
-        EXPECT_EQ(ColorDepthText(c.bits, &t), QString::fromLatin1(c.text)) << c.bits;
+        EXPECT_EQ(colorDepthText(c.bits, &t), QString::fromLatin1(c.text)) << c.bits;
         EXPECT_EQ(t, c.table) << c.bits;
     }
 
     // A damaged bitmap is still a bitmap but has nothing to describe.
-    const PictureDescription bad = DescribePicture(plat::Picture::bitmap(QByteArray("BM\0\0garbage", 11)));
+    const PictureDescription bad = describePicture(plat::Picture::bitmap(QByteArray("BM\0\0garbage", 11)));
     EXPECT_EQ(bad.type, "Bitmap (BMP)");
     EXPECT_TRUE(bad.colorDepth.isEmpty());
-    EXPECT_TRUE(DescribePicture(plat::Picture()).type.isEmpty());
+    EXPECT_TRUE(describePicture(plat::Picture()).type.isEmpty());
 }

@@ -393,7 +393,7 @@ TEST(Save, SuccessWritesTheFileAndClearsTheHistory)
     ASSERT_TRUE(dir.isValid());
     Opened o;
     ASSERT_EQ(o.open(fixturePath(QStringLiteral("sample.bcp"))), files::ResultOk);
-    o.m.RecordInsert(o.m.NewText(5, 5), 100);
+    o.m.recordInsert(o.m.NewText(5, 5), 100);
     ASSERT_TRUE(o.m.changes().CanUndo());
     const QString path = dir.filePath(QStringLiteral("saved.bcp"));
     ASSERT_TRUE(files::WriteDesign(o.m, path, o.layout, o.dataFile, o.zoom, 0, 0, false));
@@ -411,7 +411,7 @@ namespace {
 void expectFailedSaveKeepsEverything(const QString &path, const std::function<bool()> &save, Opened &o)
 {
     const QByteArray old = testsupport::readFile(path);
-    o.m.RecordInsert(o.m.NewBox(1, 1), 100);
+    o.m.recordInsert(o.m.NewBox(1, 1), 100);
     EXPECT_FALSE(save());
     EXPECT_TRUE(o.m.changes().CanUndo());
     EXPECT_EQ(testsupport::readFile(path), old);
@@ -432,7 +432,7 @@ TEST(Save, FailedSaveLeavesTheOldFileAndTheHistory)
 
     // The folder does not exist.
     {
-        o.m.RecordInsert(o.m.NewBox(1, 1), 100);
+        o.m.recordInsert(o.m.NewBox(1, 1), 100);
         EXPECT_FALSE(saveTo(dir.filePath(QStringLiteral("missing/design.bcp")))());
         EXPECT_TRUE(o.m.changes().CanUndo());
         EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing"))));
@@ -440,7 +440,7 @@ TEST(Save, FailedSaveLeavesTheOldFileAndTheHistory)
     // The target is a folder.
     {
         ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.bcp")));
-        o.m.RecordInsert(o.m.NewBox(1, 1), 100);
+        o.m.recordInsert(o.m.NewBox(1, 1), 100);
         EXPECT_FALSE(saveTo(dir.filePath(QStringLiteral("folder.bcp")))());
         EXPECT_TRUE(o.m.changes().CanUndo());
     }

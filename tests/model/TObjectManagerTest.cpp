@@ -235,7 +235,7 @@ TEST(Regions, SwitchClearsTheHistory)
 {
     Design d;
     d.m.SwitchRegion(-1, -1, 0, 0, 100);
-    d.m.RecordInsert(d.m.NewText(0, 0), 100);
+    d.m.recordInsert(d.m.NewText(0, 0), 100);
     ASSERT_TRUE(d.m.changes().CanUndo());
     d.m.SwitchRegion(0, 0, -1, -1, 100); // saving alone keeps it
     EXPECT_TRUE(d.m.changes().CanUndo());
@@ -329,10 +329,10 @@ TEST(UndoRedo, InsertMoveUndoUndoRedoRedo)
     d.m.SwitchRegion(-1, -1, 0, 0, 100);
     d.m.NewBox(200, 150); // something underneath
     SurfaceItem *t = d.m.NewText(10, 10);
-    d.m.RecordInsert(t, 100);
+    d.m.recordInsert(t, 100);
     const UnitRect before = TObjectManager::unitRectOf(t, 100);
     t->setPosition(40, 60);
-    d.m.RecordBounds(t, before, 100);
+    d.m.recordBounds(t, before, 100);
 
     ASSERT_TRUE(d.m.Undo(100));
     EXPECT_EQ(t->bounds(), QRect(10, 10, 120, 30));
@@ -363,7 +363,7 @@ TEST(UndoRedo, PropertyUndoRestoresBoundsFromTheOldRecord)
     t->setBounds(50, 60, 200, 40);
     t->data()->ColorFG = 0x0000FF;
     t->data()->Lines = QStringList{QStringLiteral("changed")};
-    d.m.RecordProperties(t, old, 100);
+    d.m.recordProperties(t, old, 100);
 
     ASSERT_TRUE(d.m.Undo(100));
     EXPECT_EQ(t->bounds(), QRect(10, 20, 120, 30));
@@ -383,7 +383,7 @@ TEST(UndoRedo, PictureChangeOfAGraphicIsUndone)
     SurfaceItem *g = d.m.NewGraphic(&first, 5, 5, true);
     const QByteArray old = g->data()->toRecord(100);
     g->setPicture(plat::Picture::metafile(samples::tinyEmf()));
-    d.m.RecordProperties(g, old, 100);
+    d.m.recordProperties(g, old, 100);
     ASSERT_TRUE(d.m.Undo(100));
     EXPECT_EQ(g->picture(), first);
     ASSERT_TRUE(d.m.Redo(100));
@@ -396,7 +396,7 @@ TEST(UndoRedo, DeleteComesBackOnTopAndGoesAgain)
     SurfaceItem *a = d.m.NewEllipse(1, 2);
     a->data()->ColorBG = 0x123456;
     d.m.NewBox(3, 4);
-    d.m.RecordDelete(a, 100);
+    d.m.recordDelete(a, 100);
     d.surface.removeItem(a);
     ASSERT_TRUE(d.m.Undo(100));
     ASSERT_EQ(d.surface.count(), 2);
@@ -417,7 +417,7 @@ TEST(UndoRedo, BoundsFollowTheZoomWithTruncation)
     const UnitRect before = TObjectManager::unitRectOf(b, 150);
     EXPECT_EQ(before, (UnitRect{10, 10, 60, 40}));
     b->setBounds(31, 31, 31, 31);
-    d.m.RecordBounds(b, before, 150);
+    d.m.recordBounds(b, before, 150);
     EXPECT_EQ(d.m.changes().slot(0).newBounds, (UnitRect{20, 20, 41, 41}));
     d.m.Undo(150);
     EXPECT_EQ(b->bounds(), QRect(15, 15, 75, 45));

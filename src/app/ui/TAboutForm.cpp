@@ -1,6 +1,6 @@
 #include "app/ui/TAboutForm.h"
 
-#include "app/Product.h"
+#include "settings/Product.h"
 #include "app/ProductInfo.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Rtf.h" // merged from the options branch
@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 
 namespace app {
+
+using settings::ProductName;
 
 TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent)
 {

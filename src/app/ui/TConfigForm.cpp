@@ -15,6 +15,8 @@
 
 namespace app {
 
+using settings::GridSizeFromText;
+
 namespace {
 
 QCheckBox *check(QWidget *parent, const char *name, const QString &caption)

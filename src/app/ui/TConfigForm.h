@@ -2,7 +2,7 @@
 // The Options dialog: five pages of controls filled from the options record it is given.
 // The record changes only when the dialog is closed with OK.
 
-#include "app/AppOptions.h"
+#include "settings/AppOptions.h"
 
 #include <QDialog>
 
@@ -16,6 +16,8 @@ class QPushButton;
 class QTabWidget;
 
 namespace app {
+
+using settings::TAppOptions;
 
 class TConfigForm : public QDialog {
     Q_OBJECT

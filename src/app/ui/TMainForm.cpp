@@ -1,7 +1,7 @@
 // The main window's construction: menus, toolbars, docks, status bar, start-up.
 #include "app/ui/TMainForm.h"
 
-#include "app/Product.h"
+#include "settings/Product.h"
 #include "app/ProductInfo.h"
 #include "document/ui/TMDIChildForm.h"
 #include "platform/Registry.h"
@@ -26,6 +26,11 @@
 #include <QVBoxLayout>
 
 namespace app {
+
+using settings::LoadOptions;
+using settings::ProductKey;
+using settings::ProductName;
+using settings::vendorKey;
 
 TMainForm::TMainForm(const QStringList &files, QWidget *parent) : QMainWindow(parent), m_startFiles(files)
 {
@@ -153,7 +158,7 @@ void TMainForm::hideUnofferedCommands()
 void TMainForm::restoreWindowState()
 {
     plat::Registry &reg = plat::Registry::user();
-    const QString ws = VendorKey() + QStringLiteral("\\WS");
+    const QString ws = vendorKey() + QStringLiteral("\\WS");
     bool ok[4] = {};
     const char *names[4] = {"Left", "Top", "Right", "Bottom"};
     int v[4] = {};
@@ -183,7 +188,7 @@ void TMainForm::restoreWindowState()
 void TMainForm::saveWindowState()
 {
     plat::Registry &reg = plat::Registry::user();
-    const QString ws = VendorKey() + QStringLiteral("\\WS");
+    const QString ws = vendorKey() + QStringLiteral("\\WS");
     reg.createKey(ws);
     const QRect r = normalGeometry().isValid() ? normalGeometry() : geometry();
     reg.writeString(ws, QStringLiteral("Left"), QString::number(r.left()));

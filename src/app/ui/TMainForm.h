@@ -3,7 +3,7 @@
 // zoom bars, the status bar, and the routing of every command to the active document
 // window or to a dialog.
 
-#include "app/AppOptions.h"
+#include "settings/AppOptions.h"
 #include "app/RecentFiles.h"
 #include "document/ui/DocumentHost.h"
 #include "layout/LayoutRecord.h"
@@ -35,6 +35,8 @@ class TPropertyEditor;
 }
 
 namespace app {
+
+using settings::TAppOptions;
 
 using document::TMDIChildForm;
 

@@ -1,7 +1,7 @@
 // The main window's commands and the rules that enable them.
 #include "app/ui/TMainForm.h"
 
-#include "app/Product.h"
+#include "settings/Product.h"
 #include "app/ProductInfo.h"
 #include "app/ui/TAboutForm.h"
 #include "app/ui/CardOpenDialog.h"
@@ -31,6 +31,8 @@
 #include <QUrl>
 
 namespace app {
+
+using settings::SaveOptions;
 
 TMDIChildForm *TMainForm::createDocumentWindow()
 {

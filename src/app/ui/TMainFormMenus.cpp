@@ -1,7 +1,7 @@
 // The main window's menus, toolbars and object context menu.
 #include "app/ui/TMainForm.h"
 
-#include "app/Product.h"
+#include "settings/Product.h"
 #include "app/ProductInfo.h"
 #include "document/ui/TMDIChildForm.h"
 
@@ -17,6 +17,8 @@
 #include <QToolButton>
 
 namespace app {
+
+using settings::ProductName;
 
 namespace {
 QAction *separator(QMenu *menu, const QString &name = {})

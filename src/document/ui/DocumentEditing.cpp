@@ -66,7 +66,7 @@ void TMDIChildForm::setupEditing()
 
 void TMDIChildForm::applyEditingOptions()
 {
-    const app::TAppOptions &o = m_host->appOptions();
+    const settings::TAppOptions &o = m_host->appOptions();
     const int step = o.SnapToGrid ? m_doc.surface()->gridX() : 1;
     m_handles->SetGridX(step);
     m_handles->SetGridY(o.SnapToGrid ? m_doc.surface()->gridY() : 1);
@@ -175,7 +175,7 @@ void TMDIChildForm::recordBoundsChanges(const QVector<model::UnitRect> &before, 
     for (int i = 0; i < items.size() && i < before.size(); ++i) {
         if (onlyChanged && model::TObjectManager::unitRectOf(items[i], m_doc.zoom()) == before[i])
             continue;
-        m_doc.manager()->RecordBounds(items[i], before[i], m_doc.zoom());
+        m_doc.manager()->recordBounds(items[i], before[i], m_doc.zoom());
     }
 }
 
@@ -240,7 +240,7 @@ void TMDIChildForm::CardPanelMouseDown(QPoint pos)
     if (item) {
         m_handles->Attach(item);
         m_cardPanel->setFocus();
-        m->RecordInsert(item, m_doc.zoom());
+        m->recordInsert(item, m_doc.zoom());
         m_doc.setModified(true);
     }
     if (tool != ToolSelect && m_host->appOptions().SelectReturn)
@@ -372,7 +372,7 @@ int TMDIChildForm::Paste()
             break;
         case model::ClipboardBlock::ParseResult::Ok:
             for (const QByteArray &record : records)
-                if (model::SurfaceItem *item = m->RebuildObject(record, m_doc.zoom(), true)) {
+                if (model::SurfaceItem *item = m->rebuildObject(record, m_doc.zoom(), true)) {
                     m_handles->Attach(item);
                     ++count;
                 }
@@ -392,7 +392,7 @@ int TMDIChildForm::Paste()
     m_host->refreshPropertyEditor(false);
     if (count >= 1) {
         for (model::SurfaceItem *item : m_handles->children())
-            m->RecordInsert(item, m_doc.zoom());
+            m->recordInsert(item, m_doc.zoom());
         m_doc.setModified(true);
         m_cardPanel->setFocus();
     }
@@ -405,7 +405,7 @@ void TMDIChildForm::Delete()
     for (auto it = items.crbegin(); it != items.crend(); ++it) {
         model::SurfaceItem *item = *it;
         m_handles->ReleaseChild(item);
-        m_doc.manager()->RecordDelete(item, m_doc.zoom());
+        m_doc.manager()->recordDelete(item, m_doc.zoom());
         m_doc.surface()->removeItem(item);
     }
     m_host->refreshObjectList();
@@ -424,7 +424,7 @@ void TMDIChildForm::Cut()
 void TMDIChildForm::AlignObjects(int operation)
 {
     const QVector<model::UnitRect> before = boundsSnapshot();
-    editing::ApplyAlignment(*m_handles, *m_doc.surface(), operation);
+    editing::applyAlignment(*m_handles, *m_doc.surface(), operation);
     recordBoundsChanges(before, false);
     m_cardPanel->update();
     m_host->refreshPropertyEditor(false);
@@ -434,7 +434,7 @@ void TMDIChildForm::AlignObjects(int operation)
 void TMDIChildForm::FitToMargins()
 {
     const QVector<model::UnitRect> before = boundsSnapshot();
-    editing::ApplyFitToMargins(*m_handles, *m_doc.surface());
+    editing::applyFitToMargins(*m_handles, *m_doc.surface());
     recordBoundsChanges(before, false);
     m_cardPanel->update();
     m_host->refreshPropertyEditor(false);

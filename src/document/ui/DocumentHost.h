@@ -1,7 +1,7 @@
 #pragma once
 // What a document window needs of the frame that hosts it.
 
-#include "app/AppOptions.h"
+#include "settings/AppOptions.h"
 
 #include <QString>
 
@@ -12,7 +12,7 @@ namespace document {
 class DocumentHost {
 public:
     virtual ~DocumentHost() = default;
-    virtual const app::TAppOptions &appOptions() const = 0;
+    virtual const settings::TAppOptions &appOptions() const = 0;
     virtual void UpdateCommands() = 0;
     // Refreshes the commands once the closing window no longer counts.
     virtual void startEnableTimer() = 0;

@@ -125,7 +125,7 @@ bool TMDIChildForm::createDesign(int untitledNumber, files::Substitution *substi
 
 void TMDIChildForm::applyOptions()
 {
-    const app::TAppOptions &o = m_host->appOptions();
+    const settings::TAppOptions &o = m_host->appOptions();
     model::SurfaceModel *s = m_doc.surface();
     s->setShowGrid(o.ShowGrid);
     s->setGridX(o.GridSize);
@@ -192,7 +192,7 @@ int TMDIChildForm::SetZoom(int value, bool relative)
 bool TMDIChildForm::ChooseBackground()
 {
     bool accepted = false;
-    const app::TAppOptions &o = m_host->appOptions();
+    const settings::TAppOptions &o = m_host->appOptions();
     const plat::Picture picture =
         pictures::pickPicture(this, m_doc.surface()->background(), true, &accepted, o.ReduceColor);
     if (!accepted)

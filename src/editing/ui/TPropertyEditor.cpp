@@ -1,6 +1,6 @@
 #include "editing/ui/TPropertyEditor.h"
 
-#include "app/AppOptions.h"
+#include "settings/AppOptions.h"
 #include "document/ui/TMDIChildForm.h"
 #include "editing/Selection.h"
 #include "editing/ui/ColorCombo.h"
@@ -476,12 +476,12 @@ void TPropertyEditor::FillPropertyEditor(TMDIChildForm *doc, bool resetPage)
         }
         if (m_propertyPanel)
             m_propertyPanel->show();
-        const QRect frame = SelectionFrame(item->bounds());
+        const QRect frame = selectionFrame(item->bounds());
         const int zoom = doc->zoom();
-        m_left->setText(QString::number(FrameUnits(frame.x(), zoom)));
-        m_top->setText(QString::number(FrameUnits(frame.y(), zoom)));
-        m_width->setText(QString::number(FrameUnits(frame.width(), zoom)));
-        m_height->setText(QString::number(FrameUnits(frame.height(), zoom)));
+        m_left->setText(QString::number(frameUnits(frame.x(), zoom)));
+        m_top->setText(QString::number(frameUnits(frame.y(), zoom)));
+        m_width->setText(QString::number(frameUnits(frame.width(), zoom)));
+        m_height->setText(QString::number(frameUnits(frame.height(), zoom)));
         const model::TObjectData *data = item->data();
         m_nonPrinting->setChecked(data->nonPrinting());
         m_locked->setChecked(data->locked());
@@ -562,7 +562,7 @@ void TPropertyEditor::fillText(const model::SurfaceItem *item)
     m_italic->setChecked(font.italic != 0);
     m_underline->setChecked(font.underline != 0);
     m_strikeout->setChecked(font.strikeOut != 0);
-    m_justify->setItemIndex(ThreeWayIndex(d->Style));
+    m_justify->setItemIndex(threeWayIndex(d->Style));
     m_justify->setVisible(m_rotation->text() == QLatin1String("0"));
     m_dbFieldCombo->setCurrentIndex(-1);
     readTextSource(d->Lines, m_doc && !m_doc->doc()->dataFileName().isEmpty());
@@ -575,7 +575,7 @@ void TPropertyEditor::fillShape(const model::SurfaceItem *item)
     if (line)
         m_lineType->setItemIndex(d->LineType >= 0 && d->LineType <= 3 ? d->LineType : -1);
     else
-        m_shapeStyle->setItemIndex(ThreeWayIndex(d->Style));
+        m_shapeStyle->setItemIndex(threeWayIndex(d->Style));
     m_shapeStyle->setVisible(!line);
     m_shapeBG->setVisible(!line);
     m_shapeBGLabel->setVisible(!line);
@@ -587,7 +587,7 @@ void TPropertyEditor::fillShape(const model::SurfaceItem *item)
 
 void TPropertyEditor::fillGraphic(const model::SurfaceItem *item)
 {
-    const PictureDescription p = DescribePicture(item->picture());
+    const PictureDescription p = describePicture(item->picture());
     m_picType->setText(p.type);
     m_picPropPanel->setVisible(p.bitmap);
     m_picDepth->setText(p.colorDepth);
@@ -663,11 +663,11 @@ void TPropertyEditor::ApplyProperties(TMDIChildForm *doc)
     // A text always keeps at least the memo's string.
     if (item->data()->isText() && f.lines.isEmpty())
         f.lines << memoText();
-    ApplyFieldsToItem(item, f, zoom);
+    applyFieldsToItem(item, f, zoom);
     const model::TObjectData *d = item->data();
     if (d->isText() || d->isShape())
         saveDefaults(item);
-    doc->doc()->manager()->RecordProperties(item, std::move(oldRecord), zoom);
+    doc->doc()->manager()->recordProperties(item, std::move(oldRecord), zoom);
     doc->doc()->setModified(true);
     remember(doc);
     emit designChanged();
@@ -757,7 +757,7 @@ bool TPropertyEditor::ChooseFont(TMDIChildForm *doc)
     saveDefaults(item);
     if (item->surface())
         item->surface()->notifyItemChanged(item);
-    doc->doc()->manager()->RecordProperties(item, std::move(oldRecord), zoom);
+    doc->doc()->manager()->recordProperties(item, std::move(oldRecord), zoom);
     doc->doc()->setModified(true);
     emit designChanged();
     return true;
@@ -785,7 +785,7 @@ bool TPropertyEditor::ChoosePicture(TMDIChildForm *doc)
     const int zoom = doc->zoom();
     QByteArray oldRecord = item->data()->toRecord(zoom);
     item->setPicture(picked);
-    doc->doc()->manager()->RecordProperties(item, std::move(oldRecord), zoom);
+    doc->doc()->manager()->recordProperties(item, std::move(oldRecord), zoom);
     FillPropertyEditor(doc, false);
     doc->doc()->setModified(true);
     emit designChanged();

@@ -22,7 +22,7 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 
-namespace app {
+namespace settings {
 struct TAppOptions;
 }
 namespace document {
@@ -48,7 +48,7 @@ public:
 
     // What the editor needs of the main window: its options, its lists-filling flag and
     // its object list (which the editor only selects in).
-    void setOptions(const app::TAppOptions *options) { m_options = options; }
+    void setOptions(const settings::TAppOptions *options) { m_options = options; }
     void setListsFillingQuery(std::function<bool()> query) { m_listsFilling = std::move(query); }
     void setObjectCombo(QComboBox *combo) { m_objectCombo = combo; }
     // The panel shown only while exactly one object is selected (the page control's parent
@@ -120,7 +120,7 @@ private:
     void readTextSource(const QStringList &lines, bool hasDataFile);
     void rotationStep(int delta);
 
-    const app::TAppOptions *m_options = nullptr;
+    const settings::TAppOptions *m_options = nullptr;
     std::function<bool()> m_listsFilling;
     QPointer<QComboBox> m_objectCombo;
     QPointer<QWidget> m_propertyPanel;

@@ -1,6 +1,6 @@
 #include "print/ui/PrintDesign.h"
 
-#include "app/AppOptions.h"
+#include "settings/AppOptions.h"
 #include "document/DesignDocument.h"
 #include "print/TPrintJob.h"
 #include "print/ui/TPreviewForm.h"
@@ -44,7 +44,7 @@ bool printOrPreviewSide(QWidget *parent, TPrintJob &job, TPreviewPrinter &engine
 
 } // namespace
 
-bool runPrintDialog(QWidget *parent, document::DesignDocument &doc, const app::TAppOptions &options, bool preview)
+bool runPrintDialog(QWidget *parent, document::DesignDocument &doc, const settings::TAppOptions &options, bool preview)
 {
     TPrintJob job(doc);
     if (!job.SaveCurrentRegion())

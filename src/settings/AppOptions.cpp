@@ -1,11 +1,11 @@
-#include "app/AppOptions.h"
+#include "settings/AppOptions.h"
 
-#include "app/Product.h"
+#include "settings/Product.h"
 #include "platform/Registry.h"
 
 #include <algorithm>
 
-namespace app {
+namespace settings {
 
 namespace {
 
@@ -90,7 +90,7 @@ private:
     bool m_stopped = false;
 };
 
-QString sub(const QString &name) { return OptionsKey() + QLatin1Char('\\') + name; }
+QString sub(const QString &name) { return optionsKey() + QLatin1Char('\\') + name; }
 
 // A custom-text count this large cannot come from the Options dialog; it is read only
 // as far as the key could hold entries, so a damaged count cannot exhaust memory.
@@ -98,9 +98,9 @@ constexpr int32_t SaneCustomCount = 1000;
 
 } // namespace
 
-QString OptionsKey() { return ProductKey() + QStringLiteral("\\Options"); }
+QString optionsKey() { return ProductKey() + QStringLiteral("\\Options"); }
 
-QString CustomFieldName(int index) { return QString::asprintf("Field%02d", index); }
+QString customFieldName(int index) { return QString::asprintf("Field%02d", index); }
 
 void LoadOptions(TAppOptions &o, const plat::Registry &reg)
 {
@@ -142,7 +142,7 @@ void LoadOptions(TAppOptions &o, const plat::Registry &reg)
             count = std::max<int32_t>(SaneCustomCount, int32_t(reg.valueNames(key).size()));
         for (int32_t i = 0; i < count && !r.stopped(); ++i) {
             QString text;
-            r.string(CustomFieldName(i), text);
+            r.string(customFieldName(i), text);
             if (!r.stopped())
                 o.CustomTexts.append(text);
         }
@@ -188,7 +188,7 @@ void SaveOptions(const TAppOptions &o, plat::Registry &reg)
         KeyWriter w(reg, sub("Custom"));
         w.integer("Count", int32_t(o.CustomTexts.size()));
         for (int i = 0; i < o.CustomTexts.size(); ++i)
-            w.string(CustomFieldName(i), o.CustomTexts[i]);
+            w.string(customFieldName(i), o.CustomTexts[i]);
     }
     {
         KeyWriter w(reg, sub("CustomColors"));
@@ -213,4 +213,4 @@ int GridSizeFromText(const QString &text)
     return std::min(v, MaxGridSize);
 }
 
-} // namespace app
+} // namespace settings

@@ -1,16 +1,16 @@
-#include "app/AppOptions.h"
-#include "app/Product.h"
+#include "settings/AppOptions.h"
+#include "settings/Product.h"
 #include "platform/Registry.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using app::TAppOptions;
+using settings::TAppOptions;
 using plat::Registry;
 
 namespace {
 
-QString key(const char *sub) { return app::OptionsKey() + "\\" + sub; }
+QString key(const char *sub) { return settings::optionsKey() + "\\" + sub; }
 
 // Options that differ from the defaults in every field.
 TAppOptions everythingChanged()
@@ -41,7 +41,7 @@ TEST(AppOptions, FirstStartWithoutSettingsGivesTheDefaults)
 {
     Registry reg;
     TAppOptions o = everythingChanged();
-    app::LoadOptions(o, reg);
+    settings::LoadOptions(o, reg);
     EXPECT_EQ(o, TAppOptions{});
     EXPECT_EQ(o.GridSize, 4);
     EXPECT_FALSE(o.ShowGrid);
@@ -57,8 +57,8 @@ TEST(AppOptions, SaveThenLoadGivesBackEveryField)
 {
     Registry reg;
     const TAppOptions saved = everythingChanged();
-    app::SaveOptions(saved, reg);
-    EXPECT_EQ(app::OptionsKey(), "Software\\Dravmont\\Pelloran\\Ostravel\\Options");
+    settings::SaveOptions(saved, reg);
+    EXPECT_EQ(settings::optionsKey(), "Software\\Dravmont\\Pelloran\\Ostravel\\Options");
     EXPECT_EQ(reg.readDword(key("General"), "PromptOnDelete"), 0u);
     EXPECT_EQ(reg.readDword(key("General"), "MetricUnits"), 1u);
     EXPECT_EQ(reg.readDword(key("Grid"), "GridSize"), 17u);
@@ -71,7 +71,7 @@ TEST(AppOptions, SaveThenLoadGivesBackEveryField)
     Registry back;
     back.fromText(reg.toText());
     TAppOptions loaded;
-    app::LoadOptions(loaded, back);
+    settings::LoadOptions(loaded, back);
     EXPECT_EQ(loaded, saved);
 }
 
@@ -91,7 +91,7 @@ TEST_P(GeneralKeyRule, ReadingStopsAtTheDamagedValue)
     const GeneralCase c = GetParam();
     const TAppOptions changed = everythingChanged();
     Registry reg;
-    app::SaveOptions(changed, reg);
+    settings::SaveOptions(changed, reg);
     if (c.broken < 6) {
         if (c.wrongType)
             reg.writeString(key("General"), names[c.broken], "0");
@@ -99,7 +99,7 @@ TEST_P(GeneralKeyRule, ReadingStopsAtTheDamagedValue)
             reg.deleteValue(key("General"), names[c.broken]);
     }
     TAppOptions o;
-    app::LoadOptions(o, reg);
+    settings::LoadOptions(o, reg);
     const TAppOptions def;
     const bool TAppOptions::*fields[6] = {&TAppOptions::PromptOnDelete, &TAppOptions::SelectReturn,
                                           &TAppOptions::MetricUnits, &TAppOptions::ReduceColor,
@@ -120,10 +120,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, GeneralKeyRule,
 TEST(AppOptions, GridKeyStopsAtAWrongTypeAndStoredSizesAreClamped)
 {
     Registry reg;
-    app::SaveOptions(everythingChanged(), reg);
+    settings::SaveOptions(everythingChanged(), reg);
     reg.writeString(key("Grid"), "GridSize", "12");
     TAppOptions o;
-    app::LoadOptions(o, reg);
+    settings::LoadOptions(o, reg);
     EXPECT_EQ(o.GridSize, 4);
     EXPECT_FALSE(o.ShowGrid);          // after the damaged value: default
     EXPECT_TRUE(o.CropMarks);          // next key read normally
@@ -133,7 +133,7 @@ TEST(AppOptions, GridKeyStopsAtAWrongTypeAndStoredSizesAreClamped)
     for (const auto &s : sizes) {
         SCOPED_TRACE(s.stored);
         reg.writeDword(key("Grid"), "GridSize", s.stored);
-        app::LoadOptions(o, reg);
+        settings::LoadOptions(o, reg);
         EXPECT_EQ(o.GridSize, s.expected);
         EXPECT_TRUE(o.ShowGrid);
     }
@@ -142,15 +142,15 @@ TEST(AppOptions, GridKeyStopsAtAWrongTypeAndStoredSizesAreClamped)
 TEST(AppOptions, FolderStringsMissingReadEmptyButAnotherTypeEndsTheKey)
 {
     Registry reg;
-    app::SaveOptions(everythingChanged(), reg);
+    settings::SaveOptions(everythingChanged(), reg);
     reg.deleteValue(key("Folders"), "Graphic");
     TAppOptions o;
-    app::LoadOptions(o, reg);
+    settings::LoadOptions(o, reg);
     EXPECT_EQ(o.GraphicFolder, "");
     EXPECT_EQ(o.DocumentsFolder, everythingChanged().DocumentsFolder);
 
     reg.writeDword(key("Folders"), "Graphic", 5);
-    app::LoadOptions(o, reg);
+    settings::LoadOptions(o, reg);
     EXPECT_EQ(o.GraphicFolder, "");
     EXPECT_EQ(o.DocumentsFolder, "");
 }
@@ -164,12 +164,12 @@ TEST(AppOptions, CustomTextsFollowCountWithGapsAndDamage)
     reg.writeString(k, "Field00", "a");
     reg.writeString(k, "Field02", "c");
     TAppOptions o;
-    app::LoadOptions(o, reg);
+    settings::LoadOptions(o, reg);
     EXPECT_EQ(o.CustomTexts, (QStringList{"a", "", "c"}));
 
     // A text stored as a number ends the key; what was read stays.
     reg.writeDword(k, "Field01", 9);
-    app::LoadOptions(o, reg);
+    settings::LoadOptions(o, reg);
     EXPECT_EQ(o.CustomTexts, QStringList{"a"});
 
     // Count missing, of another type, or negative: no texts.
@@ -178,14 +178,14 @@ TEST(AppOptions, CustomTextsFollowCountWithGapsAndDamage)
         if (variant == 0) reg.deleteValue(k, "Count");
         if (variant == 1) reg.writeString(k, "Count", "3");
         if (variant == 2) reg.writeDword(k, "Count", uint32_t(-2));
-        app::LoadOptions(o, reg);
+        settings::LoadOptions(o, reg);
         EXPECT_TRUE(o.CustomTexts.isEmpty());
     }
 
     // A damaged huge count does not make a list of two thousand million entries.
     reg.writeDword(k, "Count", 0x7FFFFFFF);
     reg.writeString(k, "Field01", "b");
-    app::LoadOptions(o, reg);
+    settings::LoadOptions(o, reg);
     EXPECT_EQ(o.CustomTexts.size(), 1000);
     EXPECT_EQ(o.CustomTexts.mid(0, 3), (QStringList{"a", "b", "c"}));
 }
@@ -195,41 +195,41 @@ TEST(AppOptions, ShorterListLeavesOldValuesUnread)
     Registry reg;
     TAppOptions o;
     o.CustomTexts = {"t0", "t1", "t2", "t3", "t4"};
-    app::SaveOptions(o, reg);
+    settings::SaveOptions(o, reg);
     o.CustomTexts = {"n0", "n1"};
-    app::SaveOptions(o, reg);
+    settings::SaveOptions(o, reg);
     const QString k = key("Custom");
     EXPECT_EQ(reg.readDword(k, "Count"), 2u);
     EXPECT_EQ(reg.readString(k, "Field04"), QString("t4"));
     TAppOptions back;
-    app::LoadOptions(back, reg);
+    settings::LoadOptions(back, reg);
     EXPECT_EQ(back.CustomTexts, (QStringList{"n0", "n1"}));
 }
 
 TEST(AppOptions, CustomFieldNamesUseAtLeastTwoDigits)
 {
-    EXPECT_EQ(app::CustomFieldName(0), "Field00");
-    EXPECT_EQ(app::CustomFieldName(9), "Field09");
-    EXPECT_EQ(app::CustomFieldName(99), "Field99");
-    EXPECT_EQ(app::CustomFieldName(100), "Field100");
+    EXPECT_EQ(settings::customFieldName(0), "Field00");
+    EXPECT_EQ(settings::customFieldName(9), "Field09");
+    EXPECT_EQ(settings::customFieldName(99), "Field99");
+    EXPECT_EQ(settings::customFieldName(100), "Field100");
     Registry reg;
     TAppOptions o;
     for (int i = 0; i < 105; ++i)
         o.CustomTexts << QString::number(i);
-    app::SaveOptions(o, reg);
+    settings::SaveOptions(o, reg);
     EXPECT_EQ(reg.readString(key("Custom"), "Field104"), QString("104"));
     TAppOptions back;
-    app::LoadOptions(back, reg);
+    settings::LoadOptions(back, reg);
     EXPECT_EQ(back.CustomTexts, o.CustomTexts);
 }
 
 TEST(AppOptions, CustomColorsStopAtTheFirstMissingEntry)
 {
     Registry reg;
-    app::SaveOptions(everythingChanged(), reg);
+    settings::SaveOptions(everythingChanged(), reg);
     reg.deleteValue(key("CustomColors"), "03");
     TAppOptions o;
-    app::LoadOptions(o, reg);
+    settings::LoadOptions(o, reg);
     EXPECT_EQ(o.CustomColors[2], 2u * 0x10101);
     EXPECT_EQ(o.CustomColors[3], 0xFFFFFFu);
     EXPECT_EQ(o.CustomColors[4], 0xFFFFFFu);
@@ -242,7 +242,7 @@ TEST(AppOptions, DialogGridSizeRule)
         {"33", 32}, {"1000", 32}, {"1", 1}, {"32", 32}, {"12", 12}, {" 7 ", 7}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(app::GridSizeFromText(c.text), c.expected);
+        EXPECT_EQ(settings::GridSizeFromText(c.text), c.expected);
     }
 }
 
@@ -252,14 +252,14 @@ TEST(AppOptions, UserStoreIsWrittenToTheSettingsFile)
     const QByteArray old = qgetenv("OSTRAVEL_HOME");
     qputenv("OSTRAVEL_HOME", home.path().toUtf8());
     const TAppOptions saved = everythingChanged();
-    ASSERT_TRUE(app::SaveOptions(saved));
+    ASSERT_TRUE(settings::SaveOptions(saved));
     Registry file(home.path() + "/settings.reg");
     ASSERT_TRUE(file.load());
     TAppOptions loaded;
-    app::LoadOptions(loaded, file);
+    settings::LoadOptions(loaded, file);
     EXPECT_EQ(loaded, saved);
     TAppOptions fromUser;
-    app::LoadOptions(fromUser);
+    settings::LoadOptions(fromUser);
     EXPECT_EQ(fromUser, saved);
     if (old.isNull())
         qunsetenv("OSTRAVEL_HOME");

@@ -10,7 +10,7 @@
 
 namespace plat { class Registry; }
 
-namespace app {
+namespace settings {
 
 // Sixteen white entries.
 constexpr std::array<uint32_t, 16> DefaultCustomColors()
@@ -46,7 +46,7 @@ struct TAppOptions {
 };
 
 // The options key: ProductKey + "\Options".
-QString OptionsKey();
+QString optionsKey();
 
 // The grid step range the surface works with; a stored value outside it is clamped.
 constexpr int MinGridSize = 1;
@@ -72,6 +72,6 @@ bool SaveOptions(const TAppOptions &options);
 int GridSizeFromText(const QString &text);
 
 // "Field%02d": the value name of custom text `index`.
-QString CustomFieldName(int index);
+QString customFieldName(int index);
 
-} // namespace app
+} // namespace settings

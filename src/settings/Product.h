@@ -3,13 +3,13 @@
 
 #include <QString>
 
-namespace app {
+namespace settings {
 
 // Application title, main window caption and the product's settings sub-key.
 inline QString ProductName() { return QStringLiteral("Ostravel"); }
 // The maker's settings key; window placement ("WS") lives directly under it.
-inline QString VendorKey() { return QStringLiteral("Software\\Dravmont\\Pelloran"); }
+inline QString vendorKey() { return QStringLiteral("Software\\Dravmont\\Pelloran"); }
 // The product's settings key: options, recent files ("History"), toolbars ("TS").
-inline QString ProductKey() { return VendorKey() + QLatin1Char('\\') + ProductName(); }
+inline QString ProductKey() { return vendorKey() + QLatin1Char('\\') + ProductName(); }
 
-} // namespace app
+} // namespace settings
