@@ -7,8 +7,14 @@
 #include "platform/bmp/Dib.h"
 #include "platform/metafile/Metafile.h"
 #include "pictures/PictureHelpers.h"
+#include "render/BarCode.h"
+#include "render/ObjectRenderer.h"
+#include "render/TextStyles.h"
 #include "vardata/TextSource.h"
 
+#include <QFontMetrics>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -112,16 +118,6 @@ int threeWayIndex(int32_t style)
 
 namespace {
 
-// The frame's SetBounds for one object: every edge of the object follows the frame's move
-// and growth.
-void setFrame(model::SurfaceItem *item, const QRect &newFrame)
-{
-    const QRect frame = selectionFrame(item->bounds());
-    item->setBounds(item->left() + newFrame.x() - frame.x(), item->top() + newFrame.y() - frame.y(),
-                    item->width() + newFrame.width() - frame.width(),
-                    item->height() + newFrame.height() - frame.height());
-}
-
 bool wholeNumber(const QString &text, long long *v)
 {
     return vardata::ParseWholeNumber(text, v);
@@ -129,30 +125,30 @@ bool wholeNumber(const QString &text, long long *v)
 
 } // namespace
 
-void applyFieldsToItem(model::SurfaceItem *item, const PropertyFields &f, int zoom)
+QRect typedFrame(const QRect &frame, const PropertyFields &f, int zoom)
+{
+    QRect r = frame;
+    const QString *edits[4] = {&f.left, &f.top, &f.width, &f.height};
+    for (int i = 0; i < 4; ++i) {
+        long long v = 0;
+        if (!wholeNumber(*edits[i], &v))
+            continue;
+        const int px = framePixels(v, zoom);
+        switch (i) {
+        case 0: r.moveLeft(px); break;
+        case 1: r.moveTop(px); break;
+        case 2: r.setWidth(px); break;
+        case 3: r.setHeight(px); break;
+        }
+    }
+    return r;
+}
+
+void applyFieldsToItem(model::SurfaceItem *item, const PropertyFields &f)
 {
     model::TObjectData *data = item ? item->data() : nullptr;
     if (!data)
         return;
-
-    // The frame is locked as the object was when it was selected.
-    if (!data->locked()) {
-        const QString *edits[4] = {&f.left, &f.top, &f.width, &f.height};
-        for (int i = 0; i < 4; ++i) {
-            long long v = 0;
-            if (!wholeNumber(*edits[i], &v))
-                continue;
-            QRect frame = selectionFrame(item->bounds());
-            const int px = framePixels(v, zoom);
-            switch (i) {
-            case 0: frame.moveLeft(px); break;
-            case 1: frame.moveTop(px); break;
-            case 2: frame.setWidth(px); break;
-            case 3: frame.setHeight(px); break;
-            }
-            setFrame(item, frame);
-        }
-    }
     data->Flags = (f.nonPrinting ? model::ObjectFlag::NonPrinting : 0u) | (f.locked ? model::ObjectFlag::Locked : 0u);
 
     if (data->isText()) {
@@ -188,6 +184,39 @@ void applyFieldsToItem(model::SurfaceItem *item, const PropertyFields &f, int zo
     }
     if (item->surface())
         item->surface()->notifyItemChanged(item);
+}
+
+bool isFittedBarCode(uint32_t textStyle)
+{
+    const uint32_t type = (textStyle >> 8) & 0xFF;
+    return (textStyle & 0xFF) == render::TextStyleBarCode && (type == render::BarCodeUPCA || type == render::BarCodeCode39);
+}
+
+namespace {
+// The height of the human-readable line under the bars, 0 when it is not shown.
+int barCodeTextHeight(const model::TObjectData &text, int zoom)
+{
+    if (((text.TextStyle >> 16) & 0xFF) == 0)
+        return 0;
+    const plat::LogFont font = text.Font.value_or(plat::LogFont::fromPoints(QStringLiteral("Arial"), 12));
+    return QFontMetrics(render::FontAtZoom(font, zoom).toQFont()).height();
+}
+} // namespace
+
+int barCodeHeight(const model::TObjectData &text, int zoom)
+{
+    if (!text.isText() || !isFittedBarCode(text.TextStyle))
+        return 0;
+    // The renderer keeps 10 pixels above the bars, 10 between bars and text and 10 below.
+    const int needed = barCodeTextHeight(text, zoom) + 30 + 30 * zoom / 100;
+    return std::max(needed, 60 * zoom / 100);
+}
+
+bool barCodeLacksRoom(const model::TObjectData &text, int height, int zoom)
+{
+    if (!text.isText() || !isFittedBarCode(text.TextStyle))
+        return false;
+    return height - barCodeTextHeight(text, zoom) - 30 <= 0;
 }
 
 } // namespace editing

@@ -1,7 +1,7 @@
 #pragma once
 // The rules behind the property editor that need no widgets: the selection frame's values
-// in hundredths of an inch, the graphic page's picture descriptions, and writing the
-// editor's fields into one object.
+// in hundredths of an inch, the graphic page's picture descriptions, writing the editor's
+// fields into one object, and the room a bar code needs for its bars.
 
 #include "platform/LogFont.h"
 #include "platform/Picture.h"
@@ -13,7 +13,8 @@
 
 namespace model {
 class SurfaceItem;
-}
+class TObjectData;
+} // namespace model
 
 namespace editing {
 
@@ -66,10 +67,25 @@ struct PropertyFields {
     uint32_t shapeBackground = 0xFFFFFF;
 };
 
-// Writes the fields into the item: the four frame values in turn (a locked object keeps
-// its place and size; a value that is not a whole number is left alone), the flags, and
-// for texts, lines and shapes their own properties. Graphics take only the general page.
-void applyFieldsToItem(model::SurfaceItem *item, const PropertyFields &fields, int zoom);
+// The selection frame the General page's four values ask for: each value that is a whole
+// number (hundredths of an inch) replaces the frame's left, top, width or height in turn;
+// any other value leaves that one alone.
+QRect typedFrame(const QRect &frame, const PropertyFields &fields, int zoom);
+
+// Writes the fields other than the frame values into the item: the flags, and for texts,
+// lines and shapes their own properties. Graphics take only the flags.
+void applyFieldsToItem(model::SurfaceItem *item, const PropertyFields &fields);
+
+// Whether a text's style word is a bar code whose bars are fitted to the frame (UPC-A,
+// Code 39): such bars take the frame's height less the text line and 30 pixels of spacing.
+bool isFittedBarCode(uint32_t textStyle);
+// The height in pixels at `zoom` a bar-code text needs to show its bars well: the spacing,
+// the text line when the text is shown (measured in the text's font at the zoom) and bars
+// of 0.3 inch, and never less than 0.6 inch. 0 for other texts.
+int barCodeHeight(const model::TObjectData &text, int zoom);
+// Whether the bars of a fitted bar code get no height at all in a frame `height` pixels
+// high (the renderer then draws no bars).
+bool barCodeLacksRoom(const model::TObjectData &text, int height, int zoom);
 
 // The justification index the radio group shows for a Style value (2 right, 1 centre,
 // anything else left); the shape style group uses the same rule.

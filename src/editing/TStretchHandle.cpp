@@ -149,10 +149,11 @@ void TStretchHandle::SetBounds(int left, int top, int width, int height)
     if (Locked)
         return;
     const QRect f = m_frame;
+    // The frame first: whoever watches an object move sees the frame already there.
+    m_frame = QRect(left, top, width, height);
     for (model::SurfaceItem *c : children())
         c->setBounds(c->left() + left - f.x(), c->top() + top - f.y(), std::max(0, c->width() + width - f.width()),
                      std::max(0, c->height() + height - f.height()));
-    m_frame = QRect(left, top, width, height);
     emit changed();
 }
 

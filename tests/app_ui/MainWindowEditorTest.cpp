@@ -1,6 +1,5 @@
 // The property editor inside the main window's dock follows the active document.
 #include "PropertyEditorFixture.h"
-#include "QtPrinters.h"
 
 #include "app/ui/TMainForm.h"
 #include "editing/Selection.h"
@@ -12,7 +11,7 @@
 #include <QDockWidget>
 #include <QLineEdit>
 
-using namespace propsui;
+using namespace testsupport;
 
 
 TEST(MainWindowEditor, SelectionFillsTheDockedPagesAndApplyRefreshesCommands)
@@ -31,7 +30,7 @@ TEST(MainWindowEditor, SelectionFillsTheDockedPagesAndApplyRefreshesCommands)
     text->setBounds(50, 50, 120, 30);
     d->selection()->set(text); // the document reports the change; the main window refreshes
     main.UpdateCommands();
-    EXPECT_EQ(d->sheetKind(), 'T');
+    EXPECT_EQ(d->editor()->sheetKind(), 'T');
     EXPECT_EQ(pages->findChild<QLineEdit *>(QStringLiteral("GeneralLeftEdit"))->text(), "48");
     EXPECT_EQ(pages->findChild<QLineEdit *>(QStringLiteral("GeneralHeightEdit"))->text(), "35");
 
@@ -47,5 +46,5 @@ TEST(MainWindowEditor, SelectionFillsTheDockedPagesAndApplyRefreshesCommands)
 
     d->selection()->clear();
     main.UpdateCommands();
-    EXPECT_EQ(d->sheetKind(), ' ');
+    EXPECT_EQ(d->editor()->sheetKind(), ' ');
 }

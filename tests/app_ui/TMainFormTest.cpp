@@ -24,7 +24,6 @@
 #include <gtest/gtest.h>
 
 #include "ModalDialogs.h"
-#include "QtPrinters.h"
 #include "TestSupport.h"
 
 using app::TMainForm;

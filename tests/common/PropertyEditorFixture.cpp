@@ -4,7 +4,7 @@
 #include "editing/Selection.h"
 #include "model/TObjectManager.h"
 
-namespace propsui {
+namespace testsupport {
 
 void EditorFixture::SetUp()
 {
@@ -13,7 +13,7 @@ void EditorFixture::SetUp()
     ASSERT_TRUE(doc->createDesign(1, nullptr, QString(), &layout));
     editor = std::make_unique<editing::TPropertyEditor>();
     editor->setOptions(&host.options);
-    editor->setDocument(doc.get());
+    editor->attach(doc->editor());
     editor->resize(260, 420);
     editor->show();
 }
@@ -54,8 +54,9 @@ model::SurfaceItem *EditorFixture::addGraphic(const plat::Picture &picture, QRec
 
 void EditorFixture::select(model::SurfaceItem *item, bool resetPage)
 {
-    doc->selection()->set(item);
-    editor->FillPropertyEditor(doc.get(), resetPage);
+    doc->editor()->selectOnly(item);
+    if (resetPage)
+        editor->FillPropertyEditor(true);
 }
 
 bool EditorFixture::tabShown(const char *sheet)
@@ -64,4 +65,4 @@ bool EditorFixture::tabShown(const char *sheet)
     return page && editor->isTabVisible(editor->indexOf(page));
 }
 
-} // namespace propsui
+} // namespace testsupport

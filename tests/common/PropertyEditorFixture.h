@@ -1,5 +1,6 @@
 #pragma once
 // A document window with a property editor beside it, for driving the editor's widgets.
+// The editor works on the window's design editor, as in the main window.
 
 #include "settings/AppOptions.h"
 #include "document/ui/DocumentHost.h"
@@ -16,18 +17,14 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace propsui {
+namespace testsupport {
 
 struct Host : document::DocumentHost {
     settings::TAppOptions options;
-    int updates = 0;
     const settings::TAppOptions &appOptions() const override { return options; }
-    void UpdateCommands() override { ++updates; }
     void startEnableTimer() override {}
     QMenu *objectMenu() const override { return nullptr; }
 };
-
-using testsupport::ModalAnswer;
 
 inline void processEvents()
 {
@@ -44,6 +41,7 @@ protected:
     model::SurfaceItem *addGraphic(const plat::Picture &picture, QRect bounds);
     void select(model::SurfaceItem *item, bool resetPage = true);
     model::TObjectManager *manager() { return doc->doc()->manager(); }
+    document::DesignEditor *designEditor() { return doc->editor(); }
 
     template <typename W>
     W *child(const char *name)
@@ -59,4 +57,4 @@ protected:
     std::unique_ptr<editing::TPropertyEditor> editor;
 };
 
-} // namespace propsui
+} // namespace testsupport

@@ -1,6 +1,7 @@
 #pragma once
 // How GoogleTest prints Qt values in failure messages: strings as quoted text, geometry as
-// numbers, instead of raw bytes.
+// numbers, instead of raw bytes. The build includes this file first in every test source,
+// so every file of a suite sees the same printers.
 
 #include <QPoint>
 #include <QRect>

@@ -1,7 +1,6 @@
 #include "document/DesignDocument.h"
 #include "files/DesignFile.h"
 #include "model/SurfaceItem.h"
-#include "QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +10,6 @@
 
 using document::DesignDocument;
 
-// Readable failure output for QString comparisons.
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Direct manipulation in a real document window: the mouse and keys reach the design
 // surface as synthesized events, and the commands are the main window's actions.
 #include "app/ui/TMainForm.h"
-#include "document/ui/DocumentEditing.h"
 #include "document/ui/TMDIChildForm.h"
+#include "editing/Selection.h"
 #include "editing/TStretchHandle.h"
 #include "editing/ui/TAlignForm.h"
 #include "editing/ui/CardPanelView.h"
@@ -28,7 +28,6 @@
 #include <gtest/gtest.h>
 
 #include "ModalDialogs.h"
-#include "QtPrinters.h"
 #include "TestSupport.h"
 
 using app::TMainForm;
@@ -54,9 +53,9 @@ protected:
         QApplication::processEvents();
         panel = doc->cardPanel();
         ASSERT_EQ(panel->size(), QSize(350, 200));
-        static const auto original = document::pickPictureHook; // kept before the first test replaces it
+        static const auto original = TMDIChildForm::pickPictureHook; // kept before the first test replaces it
         defaultPicker = original;
-        document::pickPictureHook = [](QWidget *) { return plat::Picture(); };
+        TMDIChildForm::pickPictureHook = [](QWidget *) { return plat::Picture(); };
     }
     void TearDown() override
     {
@@ -162,12 +161,12 @@ TEST_F(EditingTest, EveryToolInsertsItsObjectAndReturnsToSelect)
     QImage img(4, 4, QImage::Format_RGB32);
     img.fill(Qt::red);
     const plat::Picture pic = plat::Picture::bitmap(plat::bmp::encodeBmpFile(img, 24));
-    document::pickPictureHook = [pic](QWidget *) { return pic; };
+    TMDIChildForm::pickPictureHook = [pic](QWidget *) { return pic; };
     QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(200, 20));
     ASSERT_EQ(doc->objectCount(), 8);
     SurfaceItem *g = doc->doc()->surface()->items().back().get();
     EXPECT_EQ(g->type(), SurfaceItem::Type::Image);
-    EXPECT_EQ(g->bounds(), QRect(200, 20, 100, 100));
+    EXPECT_EQ(g->bounds(), QRect(200, 20, 4, 4)) << "a picture keeps its own size";
     EXPECT_EQ(g->picture(), pic);
     EXPECT_EQ(undoCount(), 8);
 }
@@ -189,8 +188,8 @@ TEST_F(EditingTest, DragsMoveAndResizeWithTheGrid)
         {"top-left square past the opposite corner", 1, {50, 50}, {49, 49}, {250, 150}, {251, 151, 0, 0}},
     };
     for (const Case &c : cases) {
-        doc->SelectAll();
-        doc->Delete();
+        doc->editor()->SelectAll();
+        doc->editor()->Delete();
         doc->doc()->manager()->changes().Clear();
         setGrid(c.grid);
         SurfaceItem *it = insert("TextMI", c.objectAt);
@@ -288,7 +287,7 @@ TEST_F(EditingTest, ArrowKeysAndTheHistoryLimit)
     }
     EXPECT_EQ(it->left(), 52);
     EXPECT_FALSE(act("UndoMI")->isEnabled());
-    EXPECT_FALSE(doc->Undo()) << "the 129th undo does nothing";
+    EXPECT_FALSE(doc->editor()->Undo()) << "the 129th undo does nothing";
     EXPECT_EQ(it->left(), 52);
     EXPECT_TRUE(act("RedoMI")->isEnabled());
 }
@@ -430,7 +429,7 @@ TEST_F(EditingTest, PasteTextPictureAndBadBlocks)
     ASSERT_EQ(doc->Paste(), 1);
     SurfaceItem *g = doc->selection()->single();
     EXPECT_EQ(g->type(), SurfaceItem::Type::Image);
-    EXPECT_EQ(g->bounds(), QRect(10, 10, 100, 100));
+    EXPECT_EQ(g->bounds(), QRect(10, 10, 6, 3)) << "a pasted picture keeps its size";
     EXPECT_EQ(plat::bmp::decodeBmpFile(g->picture().bytes()).size(), QSize(6, 3));
 
     // A single graphic is copied as a picture, not as an object.
@@ -617,7 +616,7 @@ TEST_F(EditingTest, ClickOnAnUnselectedObjectGoesStraightOnIntoADrag)
 
 TEST_F(EditingTest, GraphicToolAsksThePictureDialog)
 {
-    document::pickPictureHook = defaultPicker;
+    TMDIChildForm::pickPictureHook = defaultPicker;
     act("GraphicMI")->trigger();
     ModalAnswerer cancel(QMessageBox::Cancel);
     QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(40, 40));

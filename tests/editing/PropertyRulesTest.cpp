@@ -58,46 +58,74 @@ TEST(PropertyRules, FrameValuesAndTheirWayBack)
     EXPECT_LT(framePixels(9000000000000LL, 100), 1 << 25);
 }
 
-TEST(PropertyRules, TypingTheFrameBackGivesTheSameObject)
+TEST(PropertyRules, TypedValuesReplaceTheFramesValuesOneByOne)
 {
-    Surface s;
-    model::SurfaceItem *text = s.add('T', QRect(50, 50, 120, 30));
-    applyFieldsToItem(text, generalFields("48", "48", "125", "35"), 100);
-    EXPECT_EQ(text->bounds(), QRect(50, 50, 120, 30));
-
-    // Moving the frame moves the object by the same amount; sizes follow the frame's growth.
-    applyFieldsToItem(text, generalFields("100", "20", "205", "45"), 100);
-    EXPECT_EQ(text->bounds(), QRect(102, 22, 200, 40));
-
+    const QRect frame(48, 48, 125, 35);
+    EXPECT_EQ(typedFrame(frame, generalFields("48", "48", "125", "35"), 100), frame);
+    EXPECT_EQ(typedFrame(frame, generalFields("100", "20", "205", "45"), 100), QRect(100, 20, 205, 45));
     // Values that are not whole numbers are left alone, one by one.
-    applyFieldsToItem(text, generalFields("abc", "30", "", "4.5"), 100);
-    EXPECT_EQ(text->bounds(), QRect(102, 32, 200, 40));
+    EXPECT_EQ(typedFrame(frame, generalFields("abc", "30", "", "4.5"), 100), QRect(48, 30, 125, 35));
+    // Hundredths of an inch become pixels at the zoom.
+    EXPECT_EQ(typedFrame(frame, generalFields("100", "", "", "50"), 200), QRect(200, 48, 125, 100));
 }
 
-TEST(PropertyRules, ALockedObjectKeepsItsPlaceButTakesItsProperties)
+TEST(PropertyRules, FlagsAndShapePropertiesGoIntoTheObjectButNotItsPlace)
 {
     Surface s;
     model::SurfaceItem *box = s.add('B', QRect(10, 10, 40, 40));
-    box->data()->Flags = model::ObjectFlag::Locked;
     PropertyFields f = generalFields("100", "100", "100", "100");
     f.locked = true;
+    f.nonPrinting = true;
     f.shapeStyle = 1;
     f.shapeColor = 0x0000FF;
     f.lineSizeIndex = 3;
-    applyFieldsToItem(box, f, 100);
-    EXPECT_EQ(box->bounds(), QRect(10, 10, 40, 40));
+    applyFieldsToItem(box, f);
+    EXPECT_EQ(box->bounds(), QRect(10, 10, 40, 40)) << "the frame moves objects, not the fields";
     EXPECT_EQ(box->data()->Style, 1);
     EXPECT_EQ(box->data()->ColorFG, 0x0000FFu);
     EXPECT_EQ(box->data()->LineSize, 4);
-    EXPECT_EQ(box->data()->Flags, model::ObjectFlag::Locked);
-
-    // Unlocking in the same apply still leaves the position: the frame was locked.
+    EXPECT_EQ(box->data()->Flags, model::ObjectFlag::Locked | model::ObjectFlag::NonPrinting);
     f.locked = false;
-    applyFieldsToItem(box, f, 100);
-    EXPECT_EQ(box->bounds(), QRect(10, 10, 40, 40));
+    f.nonPrinting = false;
+    applyFieldsToItem(box, f);
     EXPECT_EQ(box->data()->Flags, 0u);
-    applyFieldsToItem(box, f, 100);
-    EXPECT_EQ(box->bounds(), QRect(102, 102, 95, 95));
+}
+
+TEST(PropertyRules, BarCodesThatFitTheirBarsToTheFrameNeedRoomForThem)
+{
+    // Style word: byte 0 the style (2 bar code), byte 1 the type (0 PostNet, 1 UPC-A,
+    // 2 Code 39), byte 2 whether the text is shown.
+    auto text = [](uint32_t style) {
+        model::TObjectData d(nullptr, model::ObjectKind::Text);
+        d.TextStyle = style;
+        d.Font = plat::LogFont::fromPoints(QStringLiteral("Arial"), 12);
+        return d;
+    };
+    const model::TObjectData code39 = text(2 | (2 << 8));
+    const model::TObjectData upcWithText = text(2 | (1 << 8) | (1 << 16));
+    const model::TObjectData postNet = text(2);
+    const model::TObjectData plain = text(1);
+
+    EXPECT_TRUE(isFittedBarCode(code39.TextStyle));
+    EXPECT_FALSE(isFittedBarCode(postNet.TextStyle)) << "PostNet bars have a height of their own";
+    EXPECT_FALSE(isFittedBarCode(plain.TextStyle));
+
+    // A normal text frame (30 pixels) leaves no room: the bars take height - text - 30.
+    EXPECT_TRUE(barCodeLacksRoom(code39, 30, 100));
+    EXPECT_FALSE(barCodeLacksRoom(code39, 31, 100));
+    EXPECT_TRUE(barCodeLacksRoom(upcWithText, 40, 100));
+    EXPECT_FALSE(barCodeLacksRoom(postNet, 10, 100));
+    EXPECT_FALSE(barCodeLacksRoom(plain, 10, 100));
+
+    // The usable height: 0.6 inch at least, more when the text line needs it; it follows
+    // the zoom, and the bars then get at least 0.3 inch.
+    EXPECT_EQ(barCodeHeight(code39, 100), 60);
+    EXPECT_EQ(barCodeHeight(code39, 200), 120);
+    const int withText = barCodeHeight(upcWithText, 100);
+    EXPECT_GT(withText, 60);
+    EXPECT_FALSE(barCodeLacksRoom(upcWithText, withText - 29, 100)) << "bars of 30 pixels at least";
+    EXPECT_EQ(barCodeHeight(postNet, 100), 0);
+    EXPECT_EQ(barCodeHeight(plain, 100), 0);
 }
 
 TEST(PropertyRules, TextFieldsGoIntoTheTextAndALineKeepsItsStyle)
@@ -117,7 +145,7 @@ TEST(PropertyRules, TextFieldsGoIntoTheTextAndALineKeepsItsStyle)
     f.bold = true;
     f.underline = true;
     f.justification = 2;
-    applyFieldsToItem(text, f, 100);
+    applyFieldsToItem(text, f);
     const model::TObjectData *d = text->data();
     EXPECT_EQ(d->Lines, f.lines);
     ASSERT_TRUE(d->Font.has_value());
@@ -138,7 +166,7 @@ TEST(PropertyRules, TextFieldsGoIntoTheTextAndALineKeepsItsStyle)
     f.fontFace.clear();
     f.fontSize = QStringLiteral("big");
     f.rotation = QStringLiteral("x");
-    applyFieldsToItem(text, f, 100);
+    applyFieldsToItem(text, f);
     EXPECT_EQ(d->Font->face(), "Liberation Serif");
     EXPECT_EQ(d->Font->height, -32);
     EXPECT_EQ(d->Rotation, 4500);
@@ -149,7 +177,7 @@ TEST(PropertyRules, TextFieldsGoIntoTheTextAndALineKeepsItsStyle)
     lf.lineType = 3;
     lf.shapeStyle = 1;
     lf.lineSizeIndex = 5;
-    applyFieldsToItem(line, lf, 100);
+    applyFieldsToItem(line, lf);
     EXPECT_EQ(line->data()->LineType, 3);
     EXPECT_EQ(line->data()->Style, 2); // a line's style is not the style group's
     EXPECT_EQ(line->data()->LineSize, 6);

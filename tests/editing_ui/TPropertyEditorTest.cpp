@@ -1,7 +1,7 @@
 // The property editor driven through its named widgets: pages by kind, the General
-// page's frame values, applying with undo, rotation, styles and the font dialog.
+// page's frame values set through the selection frame, applying with undo, typed fields
+// applying as one change, number fields, rotation, styles, labels and the font dialog.
 #include "PropertyEditorFixture.h"
-#include "QtPrinters.h"
 
 #include "editing/Selection.h"
 #include "editing/ui/ColorCombo.h"
@@ -21,7 +21,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-using namespace propsui;
+using namespace testsupport;
 
 
 namespace {
@@ -53,7 +53,7 @@ TEST_F(PropertyEditor, PagesFollowTheSelectedKind)
     EXPECT_FALSE(tabShown("ShapeSheet"));
     EXPECT_FALSE(tabShown("GraphicSheet"));
     EXPECT_EQ(editor->currentWidget()->objectName(), "TextSheet");
-    EXPECT_EQ(doc->sheetKind(), 'T');
+    EXPECT_EQ(designEditor()->sheetKind(), 'T');
 
     // Another text keeps the page the user chose; a reset makes the Text page active again.
     editor->setCurrentWidget(child<QWidget>("GeneralSheet"));
@@ -67,7 +67,7 @@ TEST_F(PropertyEditor, PagesFollowTheSelectedKind)
     EXPECT_TRUE(tabShown("ShapeSheet"));
     EXPECT_FALSE(tabShown("TextSheet"));
     EXPECT_EQ(editor->currentWidget()->objectName(), "ShapeSheet");
-    EXPECT_EQ(doc->sheetKind(), 'S');
+    EXPECT_EQ(designEditor()->sheetKind(), 'S');
     EXPECT_FALSE(child<QWidget>("ShapeLineTypeRadioGroup")->isHidden());
     EXPECT_TRUE(child<QWidget>("ShapeStyleRadioGroup")->isHidden());
     EXPECT_TRUE(child<QWidget>("ShapeColorBGCombo")->isHidden());
@@ -80,8 +80,7 @@ TEST_F(PropertyEditor, PagesFollowTheSelectedKind)
 
     // Two selected objects: nothing to show.
     doc->selection()->add(text);
-    editor->FillPropertyEditor(doc.get(), false);
-    EXPECT_EQ(doc->sheetKind(), ' ');
+    EXPECT_EQ(designEditor()->sheetKind(), ' ');
 }
 
 TEST_F(PropertyEditor, FrameValuesAreShownAndTypedBack)
@@ -105,11 +104,17 @@ TEST_F(PropertyEditor, FrameValuesAreShownAndTypedBack)
     typeInto(child<QLineEdit>("GeneralWidthEdit"), QStringLiteral("205"));
     EXPECT_EQ(text->bounds(), QRect(102, 50, 200, 30));
 
-    // Not a number: nothing moves, but an entry is still recorded.
-    const int n = manager()->changes().undoCount();
+    // Letters are refused; an emptied field leaves its value alone and says why.
+    QLabel *message = editor->messageLabel();
+    EXPECT_TRUE(message->isHidden());
     typeInto(child<QLineEdit>("GeneralLeftEdit"), QStringLiteral("abc"));
+    EXPECT_EQ(child<QLineEdit>("GeneralLeftEdit")->text(), "");
     EXPECT_EQ(text->bounds(), QRect(102, 50, 200, 30));
-    EXPECT_EQ(manager()->changes().undoCount(), n + 1);
+    EXPECT_FALSE(message->isHidden());
+    EXPECT_EQ(message->text(), "Left: enter a whole number from -9999 to 9999.");
+    typeInto(child<QLineEdit>("GeneralLeftEdit"), QStringLiteral("98"));
+    EXPECT_EQ(text->bounds(), QRect(100, 50, 200, 30));
+    EXPECT_TRUE(message->isHidden());
 }
 
 TEST_F(PropertyEditor, ApplyRecordsOneEntryAndUndoRestoresPropertiesAndBounds)
@@ -144,7 +149,6 @@ TEST_F(PropertyEditor, FillingDoesNotApply)
     select(text);
     EXPECT_EQ(manager()->changes().undoCount(), 0);
     EXPECT_FALSE(doc->isModified());
-    EXPECT_FALSE(doc->editorUpdating());
 }
 
 TEST_F(PropertyEditor, RotationShowsDegreesAndTakesAnyWholeNumber)
@@ -157,21 +161,23 @@ TEST_F(PropertyEditor, RotationShowsDegreesAndTakesAnyWholeNumber)
     EXPECT_EQ(rotation->text(), "45");
     EXPECT_TRUE(justify->isHidden());
 
-    typeInto(rotation, QStringLiteral("0"), false);
+    typeInto(rotation, QStringLiteral("0"));
     EXPECT_FALSE(justify->isHidden());
     EXPECT_EQ(text->data()->Rotation, 0);
 
-    // Typed digit by digit: every change applies; the group goes as soon as it is not "0".
+    // The group goes as soon as the field is not "0", before anything applies.
     typeInto(rotation, QStringLiteral("450"), false);
-    EXPECT_EQ(text->data()->Rotation, 4500);
     EXPECT_TRUE(justify->isHidden());
+    QTest::keyClick(rotation, Qt::Key_Return);
+    EXPECT_EQ(text->data()->Rotation, 4500);
 
     // Not a number: the rotation stays.
-    typeInto(rotation, QStringLiteral("x"), false);
+    typeInto(rotation, QStringLiteral("x"));
     EXPECT_EQ(text->data()->Rotation, 4500);
+    EXPECT_EQ(editor->messageLabel()->text(), "The rotation: enter a whole number from -3600 to 3600.");
 
     // The up-down wraps from 359 to 0.
-    typeInto(rotation, QStringLiteral("359"), false);
+    typeInto(rotation, QStringLiteral("359"));
     child<QAbstractButton>("TextRotationUpBtn")->click();
     EXPECT_EQ(rotation->text(), "0");
     child<QAbstractButton>("TextRotationDownBtn")->click();
@@ -210,7 +216,10 @@ TEST_F(PropertyEditor, TextPropertiesApplyOnChange)
     EXPECT_EQ(child<QComboBox>("TextFontSizeCombo")->currentText(), "12");
     EXPECT_EQ(child<QComboBox>("TextShadowDXCombo")->currentText(), "0");
 
-    child<QComboBox>("TextFontSizeCombo")->setCurrentText(QStringLiteral("20"));
+    // A size picked from the list applies at once.
+    QComboBox *sizes = child<QComboBox>("TextFontSizeCombo");
+    sizes->setCurrentIndex(sizes->findText(QStringLiteral("20")));
+    emit sizes->activated(sizes->currentIndex());
     EXPECT_EQ(text->data()->Font->points(), 20);
     child<QComboBox>("TextShadowDXCombo")->setCurrentIndex(13);
     EXPECT_EQ(text->data()->ShadowDX, 3);
@@ -305,8 +314,7 @@ TEST_F(PropertyEditor, FontDialogChangesTheFontWithOneUndoEntry)
     // Cancel changes nothing.
     ModalAnswer<QFontDialog> cancel([](QFontDialog *dlg) { dlg->reject(); });
     const QByteArray now = doc->doc()->surface()->findById(text->id())->data()->toRecord(100);
-    doc->selection()->set(doc->doc()->surface()->findById(text->id()));
-    editor->FillPropertyEditor(doc.get(), true);
+    select(doc->doc()->surface()->findById(text->id()));
     child<QPushButton>("FontBtn")->click();
     EXPECT_TRUE(cancel.ran());
     EXPECT_EQ(doc->doc()->surface()->findById(text->id())->data()->toRecord(100), now);
@@ -320,16 +328,18 @@ TEST_F(PropertyEditor, RefillsOnlyWhenTheObjectChangedElsewhere)
     memo->setFocus();
     memo->moveCursor(QTextCursor::End);
     QTest::keyClicks(memo, QStringLiteral("ab"));
+    editor->applyTyping();
     EXPECT_EQ(text->data()->Lines, QStringList{QStringLiteral("Textab")});
-    EXPECT_EQ(manager()->changes().undoCount(), 2); // one entry per keystroke
+    EXPECT_EQ(manager()->changes().undoCount(), 1);
     // The apply does not refill: the caret stays where the user typed.
-    const int caret = memo->textCursor().position();
-    editor->syncWithDocument(doc.get());
-    EXPECT_EQ(memo->textCursor().position(), caret);
+    EXPECT_EQ(memo->textCursor().position(), 6);
 
-    // A move from elsewhere is picked up.
-    text->setBounds(60, 70, 120, 30);
-    editor->syncWithDocument(doc.get());
-    EXPECT_EQ(child<QLineEdit>("GeneralLeftEdit")->text(), "58");
-    EXPECT_EQ(child<QLineEdit>("GeneralTopEdit")->text(), "68");
+    // A move from elsewhere (here the arrow keys) is picked up at once.
+    designEditor()->moveByKey(Qt::Key_Right);
+    designEditor()->moveByKey(Qt::Key_Down);
+    EXPECT_EQ(child<QLineEdit>("GeneralLeftEdit")->text(), "49");
+    EXPECT_EQ(child<QLineEdit>("GeneralTopEdit")->text(), "49");
+    // Undo starts with nothing selected, and the pages follow.
+    ASSERT_TRUE(designEditor()->Undo());
+    EXPECT_EQ(designEditor()->sheetKind(), ' ');
 }

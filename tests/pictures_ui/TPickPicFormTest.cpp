@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 
-using namespace propsui;
+using namespace testsupport;
 using pictures::TPickPicForm;
 
 namespace {

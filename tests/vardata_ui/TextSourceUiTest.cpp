@@ -1,6 +1,5 @@
 // The text-source controls of the Text page and their three dialogs.
 #include "PropertyEditorFixture.h"
-#include "QtPrinters.h"
 
 #include "editing/Selection.h"
 #include "model/TObjectData.h"
@@ -19,7 +18,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-using namespace propsui;
+using namespace testsupport;
 
 
 namespace {
@@ -61,6 +60,12 @@ TEST_F(TextSources, CounterSourceIsWrittenAndRead)
     EXPECT_TRUE(child<QRadioButton>("CounterRadio")->isChecked());
     EXPECT_EQ(child<QLineEdit>("CounterLengthEdit")->text(), "4");
     EXPECT_EQ(child<QLineEdit>("CounterStartEdit")->text(), "42");
+    // The text box shows what the first element prints, not the counter's encoding, and
+    // follows the counter's fields as they are typed.
+    EXPECT_EQ(child<QPlainTextEdit>("TextMemo")->toPlainText(), "0042");
+    typeInto(child<QLineEdit>("CounterStartEdit"), QStringLiteral("7"));
+    EXPECT_EQ(child<QPlainTextEdit>("TextMemo")->toPlainText(), "0007");
+    EXPECT_EQ(text->data()->Lines, QStringList{QStringLiteral("{-_0007_-}")});
 
     // Back to the same text: the counter edits are emptied.
     child<QRadioButton>("SingleTextRadio")->click();
@@ -102,7 +107,6 @@ TEST_F(TextSources, ListSourceFromTheVariableTextDialog)
     EXPECT_EQ(text->data()->Lines,
               (QStringList{QStringLiteral("Alice"), QStringLiteral("Bob"), QStringLiteral("Carol")}));
     EXPECT_EQ(child<QPlainTextEdit>("TextMemo")->toPlainText(), "Alice");
-    EXPECT_FALSE(doc->editorUpdating());
 
     // An emptied list confirmed with OK leaves the text as it was.
     const int entries = manager()->changes().undoCount();
@@ -115,7 +119,6 @@ TEST_F(TextSources, ListSourceFromTheVariableTextDialog)
     EXPECT_TRUE(empty.ran());
     EXPECT_EQ(text->data()->Lines.size(), 3);
     EXPECT_EQ(manager()->changes().undoCount(), entries);
-    EXPECT_FALSE(doc->editorUpdating());
 }
 
 TEST_F(TextSources, LeavingTheListAsksAndNoKeepsIt)
@@ -145,6 +148,7 @@ TEST_F(TextSources, LeavingTheListAsksAndNoKeepsIt)
     memo->setFocus();
     memo->moveCursor(QTextCursor::End);
     QTest::keyClicks(memo, QStringLiteral("!"));
+    editor->applyTyping();
     EXPECT_EQ(text->data()->Lines, QStringList{QStringLiteral("a!")});
 }
 

@@ -35,7 +35,8 @@ using settings::vendorKey;
 TMainForm::TMainForm(const QStringList &files, QWidget *parent) : QMainWindow(parent), m_startFiles(files)
 {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(ProductName());
+    // The caption is the product's name, which the window system adds to every window's
+    // own title; the main window's title holds only the design shown maximized.
     QApplication::setApplicationDisplayName(ProductName());
     resize(645, 462);
     move(217, 117);
@@ -122,6 +123,11 @@ void TMainForm::buildStatusBar()
             m_status[i]->setAlignment(Qt::AlignCenter);
         bar->addWidget(m_status[i]);
     }
+    // A layout's note ("No gaps") stands apart from its name in panel 2.
+    m_statusNote = new QLabel(bar);
+    m_statusNote->setObjectName(QStringLiteral("StatusNotePanel"));
+    m_statusNote->setEnabled(false);
+    bar->addWidget(m_statusNote);
 }
 
 void TMainForm::buildPropertyEditor()
@@ -250,7 +256,9 @@ TMDIChildForm *TMainForm::activeDocument() const
 {
     if (m_destroying || !m_mdi)
         return nullptr;
-    QMdiSubWindow *w = m_mdi->activeSubWindow();
+    // The current sub-window stays current while another window (a list's pop-up, a
+    // dialog) is active.
+    QMdiSubWindow *w = m_mdi->currentSubWindow();
     if (!w) {
         const auto list = m_mdi->subWindowList();
         if (list.size() == 1)

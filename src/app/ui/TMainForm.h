@@ -52,7 +52,7 @@ public:
     // Opens a design in a document window, or focuses the window already showing it.
     void OpenDesignFile(const QString &fileName, bool addToRecent);
     // Brings every command's enabled state in step with the active document.
-    void UpdateCommands() override;
+    void UpdateCommands();
     void startEnableTimer() override;
     const TAppOptions &appOptions() const override { return m_options; }
     QMenu *objectMenu() const override { return m_objectPopup; }
@@ -68,16 +68,15 @@ public:
     bool listsFilling() const { return m_listsFilling; }
     void setListsFilling(bool on) { m_listsFilling = on; }
 
-    // Editing services for the document windows (MainEditCommands.cpp).
+    // Editing services for the document windows (TMainFormEditCommands.cpp).
     int currentTool() const override;
     void setCurrentTool(int tool) override;
     void showMousePosition(const QString &text) override;
-    void refreshObjectList() override;
-    void refreshPropertyEditor(bool resetPage) override;
-    // The property editor's pages (MainPropertyEditor.cpp).
+    // The object list shows the active document's objects, its selected one chosen.
+    void refreshObjectList();
+    // The property editor's pages (TMainFormPropertyEditor.cpp), which work on the active
+    // document's editor.
     editing::TPropertyEditor *propertyPages() const { return m_propertyPages; }
-    // Brings the property editor in step with the active document's selection.
-    void refreshPropertyEditor();
 
     // Creates a document window on a blank design with `layout`.
     TMDIChildForm *newBlankDocument(const layout::LayoutRecord &layout);
@@ -94,7 +93,7 @@ protected:
     void dropEvent(QDropEvent *e) override;
 
 private:
-    // Construction, by family (MainForm.cpp, MainMenus.cpp).
+    // Construction, by family (TMainForm.cpp, TMainFormMenus.cpp).
     QAction *makeAction(const QString &name, const QString &text, const QKeySequence &shortcut = {});
     void buildMenus();
     void connectPrintCommands();
@@ -109,15 +108,15 @@ private:
     void fillReopenMenu();
     void addToolButtonName(QToolBar *bar, QAction *action, const QString &buttonName, const QString &hint);
 
-    // Editing commands: undo, clipboard, selection, alignment, tools (MainEditCommands.cpp).
+    // Editing commands: undo, clipboard, selection, alignment, tools (TMainFormEditCommands.cpp).
     void connectEditCommands();
     void DeleteMIClick();
-    // Layout commands (MainLayoutCommands.cpp).
+    // Layout commands (TMainFormLayoutCommands.cpp).
     void connectLayoutCommands();
     bool pickLayoutForNewDesign();
     void SwitchLayoutMIClick();
 
-    // Commands (MainCommands.cpp).
+    // Commands (TMainFormCommands.cpp).
     void NewMIClick();
     void OpenMIClick();
     void SaveMIClick();
@@ -140,6 +139,7 @@ private:
     TMDIChildForm *createDocumentWindow();
     void documentActivated(QMdiSubWindow *w);
     void fillRegionCombo();
+    void showLayoutName();
 
     TAppOptions m_options;
     RecentFiles m_recent;
@@ -163,6 +163,7 @@ private:
     QWidget *m_propertyPanel = nullptr;
     editing::TPropertyEditor *m_propertyPages = nullptr;
     QLabel *m_status[3] = {nullptr, nullptr, nullptr};
+    QLabel *m_statusNote = nullptr; // the note of the active document's layout
     QHash<QString, QToolBar *> m_toolbars;
     QTimer *m_enableTimer = nullptr;
     QTimer *m_startupTimer = nullptr;

@@ -8,6 +8,9 @@
 #include "app/ui/TConfigForm.h"
 #include "app/ui/HelpWindow.h"
 #include "document/ui/TMDIChildForm.h"
+#include "document/DesignEditor.h"
+#include "editing/ui/TPropertyEditor.h"
+#include "layout/LayoutFile.h"
 #include "print/ui/PrintDesign.h"
 #include "platform/Registry.h"
 
@@ -37,12 +40,16 @@ using settings::SaveOptions;
 TMDIChildForm *TMainForm::createDocumentWindow()
 {
     auto *doc = new TMDIChildForm(this);
-    QMdiSubWindow *active = m_mdi->activeSubWindow();
+    QMdiSubWindow *active = m_mdi->currentSubWindow();
     const bool maximized = !active || active->isMaximized();
     QMdiSubWindow *sub = m_mdi->addSubWindow(doc);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     connect(doc, &TMDIChildForm::captionChanged, sub, &QMdiSubWindow::setWindowTitle);
     connect(doc, &TMDIChildForm::stateChanged, this, &TMainForm::UpdateCommands);
+    connect(doc, &TMDIChildForm::objectsChanged, this, [this, doc] {
+        if (doc == activeDocument())
+            refreshObjectList();
+    });
     if (maximized)
         sub->showMaximized();
     else
@@ -141,7 +148,7 @@ void TMainForm::SaveAsMIClick()
 
 void TMainForm::CloseMIClick()
 {
-    if (QMdiSubWindow *w = m_mdi->activeSubWindow())
+    if (QMdiSubWindow *w = m_mdi->currentSubWindow())
         w->close();
 }
 
@@ -225,15 +232,26 @@ void TMainForm::refreshActiveDocument(QMdiSubWindow *w) { documentActivated(w); 
 
 void TMainForm::documentActivated(QMdiSubWindow *w)
 {
+    // While another top-level window is active (a pop-up list, a dialog) no sub-window
+    // is active; the current one stays the document the commands work on.
     auto *d = w ? qobject_cast<TMDIChildForm *>(w->widget()) : nullptr;
     if (!d)
         return;
     m_actions.value(QStringLiteral("SelectMI"))->setChecked(true);
     m_status[1]->setText(QString::number(d->zoom()) + QStringLiteral("%"));
-    m_status[2]->setText(d->doc()->layout().Name());
+    showLayoutName();
+    m_propertyPages->attach(d->editor());
     fillRegionCombo();
     refreshObjectList();
     UpdateCommands();
+}
+
+void TMainForm::showLayoutName()
+{
+    TMDIChildForm *d = activeDocument();
+    const QString name = d ? d->doc()->layout().Name() : QString();
+    m_status[2]->setText(layout::listText(name));
+    m_statusNote->setText(layout::noteText(name));
 }
 
 void TMainForm::fillRegionCombo()
@@ -278,6 +296,7 @@ void TMainForm::UpdateCommands()
     if (!any) {
         for (QLabel *l : m_status)
             l->clear();
+        m_statusNote->clear();
         m_zoomCombo->setCurrentText(QString());
         m_objectCombo->clear();
         m_regionCombo->setCurrentIndex(-1);
@@ -314,7 +333,8 @@ void TMainForm::UpdateCommands()
            selected >= 2);
     enable({"PropertiesMI"}, selected == 1);
     m_propertyPanel->setVisible(selected == 1);
-    refreshPropertyEditor();
+    if (!any)
+        m_propertyPages->attach(nullptr);
     enable({"SelectAllMI", "AlignAlltoGridMI"}, objects >= 1);
     enable({"PasteMI"}, any && clipboardHasPasteable());
 

@@ -1,12 +1,15 @@
 // The main window's editing commands: undo and redo, the clipboard, selection, the
 // alignment menu, toolbar and context menu, the tools and the object list. Each routes
-// to the active document window and then refreshes the commands.
+// to the active document window; the commands' states follow the document's signals.
 #include "app/ui/TMainForm.h"
 
 #include "document/ui/TMDIChildForm.h"
 #include "editing/Selection.h"
+#include "editing/ui/CardPanelView.h"
+#include "document/DesignEditor.h"
 #include "editing/ui/TPropertyEditor.h"
 #include "model/SurfaceModel.h"
+#include "settings/Product.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -65,27 +68,17 @@ void TMainForm::refreshObjectList()
     m_listsFilling = was;
 }
 
-void TMainForm::refreshPropertyEditor(bool resetPage)
-{
-    TMDIChildForm *d = activeDocument();
-    if (resetPage && d && m_propertyPages)
-        m_propertyPages->FillPropertyEditor(d, true);
-    else
-        refreshPropertyEditor();
-}
-
 void TMainForm::DeleteMIClick()
 {
     TMDIChildForm *d = activeDocument();
     if (!d)
         return;
     if (m_options.PromptOnDelete
-        && QMessageBox::question(this, windowTitle(), QStringLiteral("Delete the selected object(s).\n\nAre your sure?"),
+        && QMessageBox::question(this, settings::ProductName(), QStringLiteral("Delete the selected object(s).\n\nAre your sure?"),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                != QMessageBox::Yes)
         return;
-    d->Delete();
-    UpdateCommands();
+    d->editor()->Delete();
 }
 
 void TMainForm::connectEditCommands()
@@ -94,63 +87,57 @@ void TMainForm::connectEditCommands()
         if (QAction *a = m_actions.value(QLatin1String(name)))
             connect(a, &QAction::triggered, this, handler);
     };
-    // Runs `f` on the active document, then refreshes the commands.
+    // Runs `f` on the active document. The commands follow the document's signals.
     auto withDoc = [this](auto f) {
         return [this, f] {
-            if (TMDIChildForm *d = activeDocument()) {
+            if (TMDIChildForm *d = activeDocument())
                 f(d);
-                UpdateCommands();
-            }
         };
     };
-    on("UndoMI", withDoc([](TMDIChildForm *d) { d->Undo(); }));
-    on("RedoMI", withDoc([](TMDIChildForm *d) { d->Redo(); }));
+    on("UndoMI", withDoc([](TMDIChildForm *d) { d->editor()->Undo(); }));
+    on("RedoMI", withDoc([](TMDIChildForm *d) { d->editor()->Redo(); }));
     on("CutMI", withDoc([](TMDIChildForm *d) { d->Cut(); }));
     on("CopyMI", withDoc([](TMDIChildForm *d) { d->Copy(); }));
-    on("PasteMI", [this] {
-        if (TMDIChildForm *d = activeDocument(); d && d->Paste() > 0)
-            UpdateCommands();
-    });
+    on("PasteMI", withDoc([](TMDIChildForm *d) { d->Paste(); }));
     on("DeleteMI", [this] { DeleteMIClick(); });
-    on("SelectAllMI", withDoc([](TMDIChildForm *d) { d->SelectAll(); }));
-    on("SelectNoneMI", withDoc([](TMDIChildForm *d) { d->SelectNone(); }));
-    on("MarginsMI", [this] {
-        if (TMDIChildForm *d = activeDocument(); d && d->EditMargins())
-            UpdateCommands();
-    });
-    on("AlignMI", [this] {
-        if (TMDIChildForm *d = activeDocument(); d && d->ShowAlignDialog())
-            UpdateCommands();
-    });
-    on("AlignSelectedtoGridMI", withDoc([](TMDIChildForm *d) { d->AlignObjects(0); }));
+    on("SelectAllMI", withDoc([](TMDIChildForm *d) { d->editor()->SelectAll(); }));
+    on("SelectNoneMI", withDoc([](TMDIChildForm *d) { d->editor()->SelectNone(); }));
+    on("MarginsMI", withDoc([](TMDIChildForm *d) { d->EditMargins(); }));
+    on("AlignMI", withDoc([](TMDIChildForm *d) { d->ShowAlignDialog(); }));
+    on("AlignSelectedtoGridMI", withDoc([](TMDIChildForm *d) { d->editor()->AlignObjects(0); }));
     on("AlignAlltoGridMI", withDoc([](TMDIChildForm *d) {
-        d->SelectAll();
-        d->AlignObjects(0);
+        d->editor()->SelectAll();
+        d->editor()->AlignObjects(0);
     }));
-    on("BringtoFrontMI", withDoc([](TMDIChildForm *d) { d->BringToFront(); }));
-    on("SendtoBackMI", withDoc([](TMDIChildForm *d) { d->SendToBack(); }));
-    on("FitToMarginsMI", withDoc([](TMDIChildForm *d) { d->FitToMargins(); }));
+    on("BringtoFrontMI", withDoc([](TMDIChildForm *d) {
+        d->editor()->BringToFront();
+        d->cardPanel()->setFocus();
+    }));
+    on("SendtoBackMI", withDoc([](TMDIChildForm *d) {
+        d->editor()->SendToBack();
+        d->cardPanel()->setFocus();
+    }));
+    on("FitToMarginsMI", withDoc([](TMDIChildForm *d) { d->editor()->FitToMargins(); }));
     for (QAction *a : std::as_const(m_actions))
         if (a->objectName().startsWith(QLatin1String("Align")) && a->objectName().endsWith(QLatin1String("BtnAction")))
             connect(a, &QAction::triggered, this, [this, a] {
-                if (TMDIChildForm *d = activeDocument()) {
-                    d->AlignObjects(a->data().toInt());
-                    UpdateCommands();
-                }
+                if (TMDIChildForm *d = activeDocument())
+                    d->editor()->AlignObjects(a->data().toInt());
             });
 
     // Every tool but Select starts with nothing selected.
     connect(m_toolGroup, &QActionGroup::triggered, this, [this](QAction *a) {
         if (a->objectName() != QLatin1String("SelectMI"))
             if (TMDIChildForm *d = activeDocument())
-                d->SelectNone();
+                d->editor()->SelectNone();
     });
+    // ObjectComboChange: the picked object alone is selected.
     connect(m_objectCombo, &QComboBox::activated, this, [this](int index) {
         TMDIChildForm *d = activeDocument();
         if (!d || m_listsFilling)
             return;
-        d->selectFromObjectList(index >= 0 ? m_objectCombo->itemData(index).toULongLong() : 0);
-        UpdateCommands();
+        const uint64_t id = index >= 0 ? m_objectCombo->itemData(index).toULongLong() : 0;
+        d->editor()->selectOnly(d->doc()->surface()->findById(id));
     });
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { refreshObjectList(); });
     // Paste follows what the clipboard offers. The clipboard can report a change while

@@ -19,7 +19,7 @@ void TMainForm::connectLayoutCommands()
     connect(m_actions.value(QStringLiteral("EditCurrentLayoutMI")), &QAction::triggered, this, [this] {
         TMDIChildForm *d = activeDocument();
         if (d && layout::EditCurrentLayout(this, *d->doc(), m_options.MetricUnits)) {
-            refreshActiveDocument(m_mdi->activeSubWindow());
+            refreshActiveDocument(m_mdi->currentSubWindow());
             UpdateCommands();
         }
     });
@@ -36,9 +36,9 @@ void TMainForm::SwitchLayoutMIClick()
     layout::LayoutRecord chosen;
     if (!layout::TLayoutsForm::pickLayout(this, m_options.MetricUnits, &chosen))
         return;
-    from->SelectAll();
+    from->editor()->SelectAll();
     from->Copy();
-    from->SelectNone();
+    from->editor()->SelectNone();
     const plat::Picture background = from->doc()->surface()->background();
     TMDIChildForm *to = newBlankDocument(chosen);
     if (!to)
@@ -46,7 +46,7 @@ void TMainForm::SwitchLayoutMIClick()
     to->doc()->surface()->setBackground(background);
     if (from->objectCount() > 0)
         to->Paste();
-    to->SelectNone();
+    to->editor()->SelectNone();
     UpdateCommands();
 }
 

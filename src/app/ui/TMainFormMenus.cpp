@@ -155,7 +155,7 @@ void TMainForm::buildMenus()
             QAction *a = window->addAction(QStringLiteral("&%1 %2").arg(n++).arg(w->windowTitle()));
             a->setProperty("windowEntry", true);
             a->setCheckable(true);
-            a->setChecked(w == m_mdi->activeSubWindow());
+            a->setChecked(w == m_mdi->currentSubWindow());
             connect(a, &QAction::triggered, this, [this, w] { m_mdi->setActiveSubWindow(w); });
         }
     });

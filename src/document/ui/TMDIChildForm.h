@@ -1,14 +1,15 @@
 #pragma once
 // A document window: one open design with its surface, rulers, unit label and scroll box,
-// inside the main window's MDI area.
+// inside the main window's MDI area. The design's editing lives in its DesignEditor; the
+// window turns mouse and key events into the editor's commands, runs the dialogs (align,
+// margins, background, the picture of a new graphic) and converts clipboard formats.
 
 #include "document/DesignDocument.h"
-#include "editing/Selection.h"
+#include "document/DesignEditor.h"
 #include "layout/LayoutRecord.h"
 
-#include <QVector>
 #include <QWidget>
-#include <optional>
+#include <functional>
 
 class QLabel;
 class QScrollArea;
@@ -27,9 +28,6 @@ namespace document {
 
 class DocumentHost;
 
-// The tools of the main window's tool group, in their order there.
-enum Tool { ToolSelect, ToolText, ToolGraphic, ToolLine, ToolBox, ToolRoundBox, ToolEllipse, ToolOle };
-
 class TMDIChildForm : public QWidget {
     Q_OBJECT
 public:
@@ -45,14 +43,16 @@ public:
 
     DesignDocument *doc() { return &m_doc; }
     const DesignDocument *doc() const { return &m_doc; }
+    DesignEditor *editor() const { return m_editor; }
     QString fileName() const { return m_doc.fileName(); }
     bool isModified() const { return m_doc.isModified(); }
     int zoom() const { return m_doc.zoom(); }
     int objectCount() const { return m_doc.surface()->count(); }
-    int selectedCount() const { return m_selection->count(); }
-    editing::Selection *selection() const { return m_selection; }
-    bool canUndo() const { return m_doc.manager()->changes().CanUndo(); }
-    bool canRedo() const { return m_doc.manager()->changes().CanRedo(); }
+    int selectedCount() const;
+    editing::Selection *selection() const;
+    editing::TStretchHandle *handles() const;
+    bool canUndo() const { return m_editor->canUndo(); }
+    bool canRedo() const { return m_editor->canRedo(); }
 
     // Save (force dialog) → the file name written, or empty.
     QString Save(bool forceDialog);
@@ -66,45 +66,25 @@ public:
     editing::CardPanelView *cardPanel() const { return m_cardPanel; }
     DocumentHost *host() const { return m_host; }
 
-    // ---- editing (DocumentEditing.cpp) ----
-    editing::TStretchHandle *handles() const { return m_handles; }
-    void OnMouseDownHandler(model::SurfaceItem *item, QPoint pos, Qt::MouseButton button, Qt::KeyboardModifiers mods);
-    void CardPanelMouseDown(QPoint pos);
-    void CardPanelMouseMove(QPoint pos);
-    void CardPanelDblClick();
-    void HandlesMouseDown();
-    void HandlesMouseMove();
-    void HandlesMouseUp();
-    void SelectAll();
-    void SelectNone();
-    // Selects the object with this id alone (the object list); 0 selects nothing.
-    void selectFromObjectList(uint64_t id);
-    bool Undo();
-    bool Redo();
+    // ---- the clipboard: the private block for objects, ordinary pictures and text ----
     void Copy();
     int Paste();
-    void Delete();
     void Cut();
-    void AlignObjects(int operation);
+    // ---- the alignment and margins dialogs ----
     bool ShowAlignDialog();
-    void FitToMargins();
     bool EditMargins();
-    void BringToFront();
-    void SendToBack();
-    // The selected objects' rectangles in hundredths of an inch, in selection order.
-    QVector<model::UnitRect> boundsSnapshot() const;
 
-    // The property editor's state for this design: set while the editor's fields are being
-    // filled (their change events do nothing then), and the kind of pages last shown
-    // (' ', 'T' text, 'G' graphic, 'S' shape).
-    bool editorUpdating() const { return m_editorUpdating; }
-    void setEditorUpdating(bool on) { m_editorUpdating = on; }
-    char sheetKind() const { return m_sheetKind; }
-    void setSheetKind(char kind) { m_sheetKind = kind; }
+    // Asks the user for the picture of a new graphic; a null picture means cancelled. By
+    // default the picture dialog; tests put a function of their own here.
+    static std::function<plat::Picture(QWidget *parent)> pickPictureHook;
 
 signals:
     void captionChanged(const QString &caption);
+    // Something the main window's commands depend on changed: the modified flag, the
+    // selection, the undo history, the zoom, the region or the objects.
     void stateChanged();
+    // The objects on the surface or the selected one changed: the object list follows.
+    void objectsChanged();
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -113,27 +93,24 @@ protected:
 private:
     void syncPanel();
     void setupEditing();
-    void applyEditingOptions();
     void editingPress(QPoint pos, Qt::MouseButton button, Qt::KeyboardModifiers mods);
     void editingMove(QPoint pos, Qt::MouseButtons buttons);
     void editingRelease(QPoint pos, Qt::MouseButton button);
     bool editingKey(int key);
-    void recordBoundsChanges(const QVector<model::UnitRect> &before, bool onlyChanged);
-    void afterSelectionChange();
+    void insertWithTool(const QRect &area);
+    void showPosition(QPoint pos);
 
     DocumentHost *m_host;
     DesignDocument m_doc;
+    DesignEditor *m_editor = nullptr;
     QLabel *m_unitPanel = nullptr;
     editing::Ruler *m_horzRuler = nullptr;
     editing::Ruler *m_vertRuler = nullptr;
     QScrollArea *m_scrollBox = nullptr;
     editing::CardPanelView *m_cardPanel = nullptr;
-    editing::Selection *m_selection = nullptr;
-    editing::TStretchHandle *m_handles = nullptr;
-    std::optional<QVector<model::UnitRect>> m_snapshot;
+    // An insertion tool's press: where it began, while the button is down.
+    std::optional<QPoint> m_insertFrom;
     bool m_closeAccepted = false;
-    bool m_editorUpdating = false;
-    char m_sheetKind = ' ';
 };
 
 } // namespace document

@@ -1,8 +1,9 @@
 #include "editing/ui/TPropertyEditor.h"
 
-#include "settings/AppOptions.h"
-#include "document/ui/TMDIChildForm.h"
+#include "document/DesignDocument.h"
+#include "document/DesignEditor.h"
 #include "editing/Selection.h"
+#include "editing/TStretchHandle.h"
 #include "editing/ui/ColorCombo.h"
 #include "editing/ui/RadioGroup.h"
 #include "model/SurfaceItem.h"
@@ -10,6 +11,8 @@
 #include "model/TObjectManager.h"
 #include "pictures/ui/TPickPicForm.h"
 #include "render/TextStyles.h"
+#include "settings/AppOptions.h"
+#include "vardata/TextForElement.h"
 #include "vardata/TextSource.h"
 #include "vardata/ui/TChooseSymbolForm.h"
 #include "vardata/ui/TPickTextForm.h"
@@ -21,6 +24,7 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFormLayout>
+#include <QIntValidator>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -33,12 +37,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace editing {
-
-using document::TMDIChildForm;
 
 namespace {
 
@@ -92,6 +95,14 @@ render::ComboModel comboModel(const QComboBox *combo)
 TPropertyEditor::TPropertyEditor(QWidget *parent) : QTabWidget(parent)
 {
     setObjectName(QStringLiteral("PropertyEditorPageControl"));
+    m_message = named(new QLabel(this), "PropertyMessageLabel");
+    m_message->setWordWrap(true);
+    m_message->setStyleSheet(QStringLiteral("color: #a00000"));
+    m_message->hide();
+    m_typingTimer = new QTimer(this);
+    m_typingTimer->setSingleShot(true);
+    m_typingTimer->setInterval(kTypingPause);
+    connect(m_typingTimer, &QTimer::timeout, this, &TPropertyEditor::applyTyping);
     m_binding = true;
     addTab(m_generalSheet = buildGeneralSheet(), QStringLiteral("General"));
     addTab(m_textSheet = buildTextSheet(), QStringLiteral("Text"));
@@ -102,9 +113,22 @@ TPropertyEditor::TPropertyEditor(QWidget *parent) : QTabWidget(parent)
     m_binding = false;
 }
 
-TPropertyEditor::~TPropertyEditor() = default;
+TPropertyEditor::~TPropertyEditor()
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_connections))
+        disconnect(c);
+}
+
+void TPropertyEditor::setTypingPause(int ms) { m_typingTimer->setInterval(ms); }
 
 // ---------------------------------------------------------------- construction
+
+// A field that takes whole numbers from `low` to `high`; `name` is how messages name it.
+void TPropertyEditor::numberField(QLineEdit *edit, const QString &name, int low, int high)
+{
+    edit->setValidator(new QIntValidator(low, high, edit));
+    m_numberFields.append({edit, name, low, high});
+}
 
 QWidget *TPropertyEditor::buildGeneralSheet()
 {
@@ -120,6 +144,11 @@ QWidget *TPropertyEditor::buildGeneralSheet()
     form->addRow(QStringLiteral("&Top:"), m_top);
     form->addRow(QStringLiteral("&Width:"), m_width);
     form->addRow(QStringLiteral("&Height:"), m_height);
+    // Hundredths of an inch: a little more than a metre either way.
+    numberField(m_left, QStringLiteral("Left"), -9999, 9999);
+    numberField(m_top, QStringLiteral("Top"), -9999, 9999);
+    numberField(m_width, QStringLiteral("Width"), 0, 9999);
+    numberField(m_height, QStringLiteral("Height"), 0, 9999);
     v->addWidget(size);
     auto *ext = new QGroupBox(QStringLiteral("Extended Style"), page);
     auto *ev = new QVBoxLayout(ext);
@@ -133,8 +162,10 @@ QWidget *TPropertyEditor::buildGeneralSheet()
     m_applyBtn->hide();
     v->addStretch();
 
-    for (QLineEdit *e : {m_left, m_top, m_width, m_height})
+    for (QLineEdit *e : {m_left, m_top, m_width, m_height}) {
         e->installEventFilter(this);
+        connect(e, &QLineEdit::textEdited, this, &TPropertyEditor::typed);
+    }
     connect(m_nonPrinting, &QCheckBox::clicked, this, &TPropertyEditor::ApplyBtnClick);
     connect(m_locked, &QCheckBox::clicked, this, &TPropertyEditor::ApplyBtnClick);
     connect(m_applyBtn, &QPushButton::clicked, this, &TPropertyEditor::ApplyBtnClick);
@@ -160,6 +191,8 @@ QWidget *TPropertyEditor::buildTextSheet()
     m_counterRadio = named(new QRadioButton(QStringLiteral("Use a &counter with a minimum of "), group), "CounterRadio");
     m_counterLength = named(new QLineEdit(group), "CounterLengthEdit");
     m_counterStart = named(new QLineEdit(group), "CounterStartEdit");
+    numberField(m_counterLength, QStringLiteral("The counter's digits"), 1, 100);
+    numberField(m_counterStart, QStringLiteral("The counter's start"), 0, 999999999);
     m_dbRadio = named(new QRadioButton(QStringLiteral("Use a field from a &database"), group), "DBRadio");
     m_dbFieldCombo = named(new QComboBox(group), "DBFieldCombo");
     m_dbFileBtn = named(new QPushButton(QStringLiteral("DB File..."), group), "DBFileBtn");
@@ -190,7 +223,11 @@ QWidget *TPropertyEditor::buildTextSheet()
     m_memo->installEventFilter(this);
     m_counterLength->installEventFilter(this);
     m_counterStart->installEventFilter(this);
-    connect(m_memo, &QPlainTextEdit::textChanged, this, &TPropertyEditor::ApplyBtnClick);
+    connect(m_memo, &QPlainTextEdit::textChanged, this, &TPropertyEditor::typed);
+    for (QLineEdit *e : {m_counterLength, m_counterStart}) {
+        connect(e, &QLineEdit::textEdited, this, &TPropertyEditor::showCounterText);
+        connect(e, &QLineEdit::textEdited, this, &TPropertyEditor::typed);
+    }
     connect(m_dbFieldCombo, &QComboBox::currentIndexChanged, this, &TPropertyEditor::ApplyBtnClick);
     for (QRadioButton *r : {m_singleRadio, m_varRadio, m_counterRadio, m_dbRadio})
         connect(r, &QRadioButton::clicked, this, [this, r] { TextRadiosClick(r); });
@@ -201,6 +238,16 @@ QWidget *TPropertyEditor::buildTextSheet()
     enableSourceControls();
     return page;
 }
+
+namespace {
+// A label whose mnemonic moves the focus to `buddy`.
+QLabel *buddyLabel(const QString &text, QWidget *buddy, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+} // namespace
 
 QWidget *TPropertyEditor::buildTextPropSheet()
 {
@@ -213,18 +260,20 @@ QWidget *TPropertyEditor::buildTextPropSheet()
     m_fontBtn->setMaximumWidth(28);
     m_fontSizeCombo = named(new QComboBox(page), "TextFontSizeCombo");
     m_fontSizeCombo->setEditable(true);
+    m_fontSizeCombo->setInsertPolicy(QComboBox::NoInsert);
     for (int s = 6; s <= 48; s += 2)
         m_fontSizeCombo->addItem(QString::number(s));
     m_fontSizeCombo->addItem(QString());
+    numberField(m_fontSizeCombo->lineEdit(), QStringLiteral("The font size"), 1, 999);
     g->addWidget(m_fontCombo, row, 0, 1, 3);
     g->addWidget(m_fontBtn, row, 3);
     g->addWidget(m_fontSizeCombo, row++, 4);
 
     m_textFG = named(new ColorCombo(page), "TextColorFGCombo");
     m_textBG = named(new ColorCombo(page), "TextColorBGCombo");
-    g->addWidget(new QLabel(QStringLiteral("Text &Color:"), page), row, 0);
+    g->addWidget(buddyLabel(QStringLiteral("Text &Color:"), m_textFG, page), row, 0);
     g->addWidget(m_textFG, row++, 1, 1, 4);
-    g->addWidget(new QLabel(QStringLiteral("&Shadow Color:"), page), row, 0);
+    g->addWidget(buddyLabel(QStringLiteral("&Shadow Color:"), m_textBG, page), row, 0);
     g->addWidget(m_textBG, row++, 1, 1, 4);
 
     m_bold = named(new QCheckBox(QStringLiteral("&Bold"), page), "BoldCheck");
@@ -270,6 +319,7 @@ QWidget *TPropertyEditor::buildTextPropSheet()
 
     auto *rot = new QHBoxLayout;
     m_rotation = named(new QLineEdit(QStringLiteral("0"), page), "TextRotationEdit");
+    numberField(m_rotation, QStringLiteral("The rotation"), -3600, 3600);
     auto *up = named(new QToolButton(page), "TextRotationUpBtn");
     up->setArrowType(Qt::UpArrow);
     auto *down = named(new QToolButton(page), "TextRotationDownBtn");
@@ -291,7 +341,10 @@ QWidget *TPropertyEditor::buildTextPropSheet()
     bindStyleModel(c);
 
     connect(m_fontCombo, &QComboBox::currentIndexChanged, this, &TPropertyEditor::ApplyBtnClick);
-    connect(m_fontSizeCombo, &QComboBox::currentTextChanged, this, &TPropertyEditor::ApplyBtnClick);
+    // A size picked from the list applies at once; a typed one like every typed field.
+    connect(m_fontSizeCombo, &QComboBox::activated, this, &TPropertyEditor::ApplyBtnClick);
+    connect(m_fontSizeCombo->lineEdit(), &QLineEdit::textEdited, this, &TPropertyEditor::typed);
+    m_fontSizeCombo->lineEdit()->installEventFilter(this);
     for (ColorCombo *cc : {m_textFG, m_textBG})
         connect(cc, &QComboBox::currentIndexChanged, this, &TPropertyEditor::ApplyBtnClick);
     for (QCheckBox *b : {m_bold, m_italic, m_underline, m_strikeout})
@@ -301,6 +354,8 @@ QWidget *TPropertyEditor::buildTextPropSheet()
     connect(m_justify, &RadioGroup::itemClicked, this, &TPropertyEditor::ApplyBtnClick);
     connect(m_styleCombo, &QComboBox::currentIndexChanged, this, &TPropertyEditor::TextStyleComboChange);
     connect(m_rotation, &QLineEdit::textChanged, this, &TPropertyEditor::TextRotationEditChange);
+    connect(m_rotation, &QLineEdit::textEdited, this, &TPropertyEditor::typed);
+    m_rotation->installEventFilter(this);
     connect(up, &QToolButton::clicked, this, [this] { rotationStep(1); });
     connect(down, &QToolButton::clicked, this, [this] { rotationStep(-1); });
     connect(m_fontBtn, &QPushButton::clicked, this, &TPropertyEditor::FontBtnClick);
@@ -313,16 +368,15 @@ QWidget *TPropertyEditor::buildShapeSheet()
     auto *g = new QGridLayout(page);
     m_shapeFG = named(new ColorCombo(page), "ShapeColorFGCombo");
     m_shapeBG = named(new ColorCombo(page), "ShapeColorBGCombo");
-    m_shapeBGLabel = named(new QLabel(QStringLiteral("&Background:"), page), "ShapeColorBGLabel");
-    m_shapeBGLabel->setBuddy(m_shapeBG);
+    m_shapeBGLabel = named(buddyLabel(QStringLiteral("&Background:"), m_shapeBG, page), "ShapeColorBGLabel");
     m_lineSize = named(new QComboBox(page), "ShapeLineSizeCombo");
     for (int i = 1; i <= 6; ++i)
         m_lineSize->addItem(QString::number(i));
-    g->addWidget(new QLabel(QStringLiteral("&Color:"), page), 0, 0);
+    g->addWidget(buddyLabel(QStringLiteral("&Color:"), m_shapeFG, page), 0, 0);
     g->addWidget(m_shapeFG, 0, 1);
     g->addWidget(m_shapeBGLabel, 1, 0);
     g->addWidget(m_shapeBG, 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("&Line Size:"), page), 2, 0);
+    g->addWidget(buddyLabel(QStringLiteral("&Line Size:"), m_lineSize, page), 2, 0);
     g->addWidget(m_lineSize, 2, 1);
     m_shapeStyle = named(new RadioGroup(QStringLiteral("&Style"),
                                         {QStringLiteral("&Normal"), QStringLiteral("&Filled"), QStringLiteral("&Shadow")},
@@ -410,35 +464,9 @@ render::TextStyleControls TPropertyEditor::styleModel() const
 
 bool TPropertyEditor::guarded() const
 {
-    if (m_binding || !m_doc)
+    if (m_binding || m_filling || m_applying || !m_editor)
         return true;
-    if (m_listsFilling && m_listsFilling())
-        return true;
-    return m_doc->editorUpdating();
-}
-
-model::SurfaceItem *TPropertyEditor::selectedItem(TMDIChildForm *doc) const
-{
-    if (!doc)
-        return nullptr;
-    const auto items = doc->selection()->items();
-    return items.isEmpty() ? nullptr : items.first();
-}
-
-QByteArray TPropertyEditor::snapshot(TMDIChildForm *doc) const
-{
-    if (!doc)
-        return {};
-    model::SurfaceItem *item = doc->selection()->single();
-    QByteArray key = QByteArray::number(quintptr(doc)) + ':' + QByteArray::number(doc->zoom()) + ':';
-    if (!item || !item->data())
-        return key + QByteArray::number(doc->selection()->count());
-    return key + QByteArray::number(item->id()) + ':' + item->data()->toRecord(doc->zoom());
-}
-
-void TPropertyEditor::remember(TMDIChildForm *doc)
-{
-    m_shown = snapshot(doc);
+    return m_listsFilling && m_listsFilling();
 }
 
 void TPropertyEditor::setMemoText(const QString &text)
@@ -450,93 +478,132 @@ void TPropertyEditor::setMemoText(const QString &text)
     m_memo->setPlainText(shown);
 }
 
-QString TPropertyEditor::memoText() const
+QString TPropertyEditor::memoText() const { return toStored(m_memo->toPlainText()); }
+
+// ---------------------------------------------------------------- the design
+
+void TPropertyEditor::attach(document::DesignEditor *editor)
 {
-    return toStored(m_memo->toPlainText());
+    if (editor == m_editor && (editor || m_connections.isEmpty()))
+        return;
+    // What was typed for the design shown so far goes to that design.
+    applyTyping();
+    for (const QMetaObject::Connection &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    m_editor = editor;
+    if (editor) {
+        document::DesignDocument *doc = editor->document();
+        m_connections << connect(editor->selection(), &Selection::aboutToChange, this, &TPropertyEditor::applyTyping)
+                      << connect(editor->selection(), &Selection::changed, this, &TPropertyEditor::refill)
+                      << connect(doc->surface(), &model::SurfaceModel::itemChanged, this, &TPropertyEditor::itemChanged)
+                      << connect(doc, &document::DesignDocument::zoomChanged, this, &TPropertyEditor::refill)
+                      << connect(doc, &document::DesignDocument::destroyed, this, [this] { attach(nullptr); });
+    }
+    refill();
 }
 
-void TPropertyEditor::setDocument(TMDIChildForm *doc)
+void TPropertyEditor::refill()
 {
-    m_doc = doc;
+    FillPropertyEditor(false);
+}
+
+void TPropertyEditor::itemChanged(model::SurfaceItem *item)
+{
+    // The editor's own writing does not refill it (that would move the caret while the
+    // user types); a change made elsewhere to the object shown does.
+    if (m_applying || m_filling || !m_editor)
+        return;
+    if (item && item == m_editor->selection()->single())
+        FillPropertyEditor(false);
 }
 
 // ---------------------------------------------------------------- filling
 
-void TPropertyEditor::FillPropertyEditor(TMDIChildForm *doc, bool resetPage)
+void TPropertyEditor::FillPropertyEditor(bool resetPage)
 {
-    if (!doc)
+    // Anything typed and not applied belonged to what was shown before.
+    m_typingTimer->stop();
+    m_typingPending = false;
+    m_message->hide();
+    if (!m_editor) {
+        if (m_propertyPanel)
+            m_propertyPanel->hide();
+        showPages(' ');
         return;
-    m_doc = doc;
-    doc->setEditorUpdating(true);
-    model::SurfaceItem *item = doc->selection()->single();
+    }
+    document::DesignEditor *ed = m_editor;
+    m_filling = true;
+    model::SurfaceItem *item = ed->selection()->single();
     if (item && item->data()) {
-        if (m_objectCombo) {
-            const QSignalBlocker block(m_objectCombo.data());
-            m_objectCombo->setCurrentIndex(m_objectCombo->findText(item->name()));
-        }
         if (m_propertyPanel)
             m_propertyPanel->show();
-        const QRect frame = selectionFrame(item->bounds());
-        const int zoom = doc->zoom();
-        m_left->setText(QString::number(frameUnits(frame.x(), zoom)));
-        m_top->setText(QString::number(frameUnits(frame.y(), zoom)));
-        m_width->setText(QString::number(frameUnits(frame.width(), zoom)));
-        m_height->setText(QString::number(frameUnits(frame.height(), zoom)));
+        fillGeneral(false);
         const model::TObjectData *data = item->data();
         m_nonPrinting->setChecked(data->nonPrinting());
         m_locked->setChecked(data->locked());
 
         if (item->type() == model::SurfaceItem::Type::Image) {
-            if (resetPage || doc->sheetKind() != 'G') {
+            if (resetPage || ed->sheetKind() != 'G') {
                 showPages('G');
-                doc->setSheetKind('G');
+                ed->setSheetKind('G');
             }
             fillGraphic(item);
         } else if (data->isText()) {
-            saveDefaults(item);
-            if (resetPage || doc->sheetKind() != 'T') {
+            if (resetPage || ed->sheetKind() != 'T') {
                 showPages('T');
-                doc->setSheetKind('T');
+                ed->setSheetKind('T');
             }
             fillText(item);
         } else if (data->isShape()) {
-            saveDefaults(item);
-            if (resetPage || doc->sheetKind() != 'S') {
+            if (resetPage || ed->sheetKind() != 'S') {
                 showPages('S');
-                doc->setSheetKind('S');
+                ed->setSheetKind('S');
             }
             fillShape(item);
-        } else if (doc->sheetKind() != ' ') {
+        } else if (ed->sheetKind() != ' ') {
             // Embedded objects show their position only.
-            setTabVisible(indexOf(m_textSheet), false);
-            setTabVisible(indexOf(m_textPropSheet), false);
-            setTabVisible(indexOf(m_shapeSheet), false);
-            setTabVisible(indexOf(m_graphicSheet), false);
+            showPages(' ');
             setTabVisible(indexOf(m_generalSheet), true);
             setCurrentWidget(m_generalSheet);
-            doc->setSheetKind(' ');
+            ed->setSheetKind(' ');
         }
     } else {
-        if (m_objectCombo) {
-            const QSignalBlocker block(m_objectCombo.data());
-            m_objectCombo->setCurrentIndex(-1);
-        }
         if (m_propertyPanel)
             m_propertyPanel->hide();
-        doc->setSheetKind(' ');
+        ed->setSheetKind(' ');
     }
-    doc->setEditorUpdating(false);
-    remember(doc);
+    m_filling = false;
 }
 
-void TPropertyEditor::saveDefaults(const model::SurfaceItem *item)
+// The General page shows the selection frame, whose values it sets. With keepRefused a
+// field holding something it does not take keeps it, beside the message about it.
+void TPropertyEditor::fillGeneral(bool keepRefused)
 {
-    if (!m_options || !m_options->SaveProperties || !m_doc)
-        return;
-    const model::TObjectData *d = item->data();
-    const plat::LogFont *font = d->Font ? &*d->Font : nullptr;
-    m_doc->doc()->manager()->SetDefaults(d->Kind, d->ColorFG, d->ColorBG, d->Style, d->LineSize, d->Reserved, font,
-                                         d->TextStyle, d->ShadowDX, d->ShadowDY, d->Rotation);
+    const QRect frame = m_editor->handles()->frame();
+    const int zoom = m_editor->document()->zoom();
+    const int values[4] = {frame.x(), frame.y(), frame.width(), frame.height()};
+    QLineEdit *edits[4] = {m_left, m_top, m_width, m_height};
+    for (int i = 0; i < 4; ++i) {
+        if (keepRefused && !edits[i]->hasAcceptableInput())
+            continue;
+        const QSignalBlocker block(edits[i]);
+        edits[i]->setText(QString::number(frameUnits(values[i], zoom)));
+    }
+}
+
+void TPropertyEditor::selectFontFace(const QString &face)
+{
+    int index = m_fontCombo->findText(face, Qt::MatchFixedString);
+    if (index < 0 && !face.isEmpty()) {
+        // A face this machine does not have (a design from elsewhere, or a name the font
+        // system only substitutes) is still the object's face: it is listed in its place.
+        index = 0;
+        while (index < m_fontCombo->count() && m_fontCombo->itemText(index).compare(face, Qt::CaseInsensitive) < 0)
+            ++index;
+        m_fontCombo->insertItem(index, face);
+    }
+    m_fontCombo->setCurrentIndex(index);
 }
 
 void TPropertyEditor::fillText(const model::SurfaceItem *item)
@@ -548,7 +615,7 @@ void TPropertyEditor::fillText(const model::SurfaceItem *item)
     enableSourceControls();
 
     const plat::LogFont font = d->Font.value_or(plat::LogFont::fromPoints(QStringLiteral("Arial"), 12));
-    m_fontCombo->setCurrentIndex(m_fontCombo->findText(font.face(), Qt::MatchFixedString));
+    selectFontFace(font.face());
     m_fontSizeCombo->setCurrentText(QString::number(font.points()));
     m_textFG->setColor(d->ColorFG);
     m_textBG->setColor(d->ColorBG);
@@ -565,7 +632,7 @@ void TPropertyEditor::fillText(const model::SurfaceItem *item)
     m_justify->setItemIndex(threeWayIndex(d->Style));
     m_justify->setVisible(m_rotation->text() == QLatin1String("0"));
     m_dbFieldCombo->setCurrentIndex(-1);
-    readTextSource(d->Lines, m_doc && !m_doc->doc()->dataFileName().isEmpty());
+    readTextSource(d->Lines, !m_editor->document()->dataFileName().isEmpty());
 }
 
 void TPropertyEditor::fillShape(const model::SurfaceItem *item)
@@ -593,18 +660,6 @@ void TPropertyEditor::fillGraphic(const model::SurfaceItem *item)
     m_picDepth->setText(p.colorDepth);
     m_picStoreSize->setText(p.storeSize);
     m_picSize->setText(p.size);
-}
-
-void TPropertyEditor::syncWithDocument(TMDIChildForm *doc)
-{
-    if (doc != m_doc) {
-        m_doc = doc;
-        m_shown.clear();
-    }
-    if (!doc || doc->editorUpdating())
-        return;
-    if (snapshot(doc) != m_shown)
-        FillPropertyEditor(doc, false);
 }
 
 // ---------------------------------------------------------------- applying
@@ -642,35 +697,70 @@ PropertyFields TPropertyEditor::readFields() const
     return f;
 }
 
+// Names the first field of the pages shown that holds something other than a whole
+// number in its range; such a field keeps the object's value when the rest applies.
+bool TPropertyEditor::checkNumbers()
+{
+    for (const NumberField &n : std::as_const(m_numberFields)) {
+        if (!n.edit->isEnabled())
+            continue;
+        bool shown = false;
+        for (int i = 0; i < count(); ++i)
+            if (isTabVisible(i) && widget(i)->isAncestorOf(n.edit))
+                shown = true;
+        long long v = 0;
+        if (!shown || (vardata::ParseWholeNumber(n.edit->text(), &v) && v >= n.low && v <= n.high))
+            continue;
+        m_message->setText(QStringLiteral("%1: enter a whole number from %2 to %3.").arg(n.name).arg(n.low).arg(n.high));
+        m_message->show();
+        return false;
+    }
+    m_message->hide();
+    return true;
+}
+
 void TPropertyEditor::ApplyBtnClick()
 {
     if (guarded())
         return;
+    m_typingTimer->stop();
+    m_typingPending = false;
     writeTextSource();
-    ApplyProperties(m_doc);
+    ApplyProperties();
 }
 
-void TPropertyEditor::ApplyProperties(TMDIChildForm *doc)
+void TPropertyEditor::ApplyProperties()
 {
-    if (!doc || doc->editorUpdating())
+    if (!m_editor || m_filling || m_applying || !m_editor->currentItem())
         return;
-    model::SurfaceItem *item = selectedItem(doc);
-    if (!item || !item->data())
-        return;
-    const int zoom = doc->zoom();
-    QByteArray oldRecord = item->data()->toRecord(zoom);
+    checkNumbers();
     PropertyFields f = readFields();
     // A text always keeps at least the memo's string.
-    if (item->data()->isText() && f.lines.isEmpty())
+    if (f.lines.isEmpty())
         f.lines << memoText();
-    applyFieldsToItem(item, f, zoom);
-    const model::TObjectData *d = item->data();
-    if (d->isText() || d->isShape())
-        saveDefaults(item);
-    doc->doc()->manager()->recordProperties(item, std::move(oldRecord), zoom);
-    doc->doc()->setModified(true);
-    remember(doc);
-    emit designChanged();
+    m_applying = true;
+    m_editor->ApplyProperties(f);
+    m_applying = false;
+    // What the apply changed besides the fields (the frame of a bar code grown to show
+    // its bars) shows at once.
+    fillGeneral(true);
+}
+
+void TPropertyEditor::typed()
+{
+    if (guarded())
+        return;
+    m_typingPending = true;
+    m_typingTimer->start();
+}
+
+void TPropertyEditor::applyTyping()
+{
+    if (!m_typingPending)
+        return;
+    m_typingPending = false;
+    m_typingTimer->stop();
+    ApplyBtnClick();
 }
 
 // ---------------------------------------------------------------- field handlers
@@ -678,9 +768,10 @@ void TPropertyEditor::ApplyProperties(TMDIChildForm *doc)
 bool TPropertyEditor::eventFilter(QObject *watched, QEvent *event)
 {
     const bool isEdit = watched == m_left || watched == m_top || watched == m_width || watched == m_height
-                        || watched == m_counterLength || watched == m_counterStart;
+                        || watched == m_counterLength || watched == m_counterStart || watched == m_rotation
+                        || watched == m_fontSizeCombo->lineEdit();
     if (event->type() == QEvent::FocusOut && (isEdit || watched == m_memo)) {
-        ApplyBtnClick();
+        applyTyping();
     } else if (event->type() == QEvent::KeyPress && isEdit) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
@@ -693,13 +784,16 @@ bool TPropertyEditor::eventFilter(QObject *watched, QEvent *event)
 
 void TPropertyEditor::PropertyKeyPress()
 {
-    ApplyBtnClick();
+    if (m_typingPending)
+        applyTyping();
+    else
+        checkNumbers();
 }
 
 void TPropertyEditor::TextRotationEditChange()
 {
+    // Rotated text ignores justification.
     m_justify->setVisible(m_rotation->text() == QLatin1String("0"));
-    ApplyBtnClick();
 }
 
 void TPropertyEditor::rotationStep(int delta)
@@ -714,6 +808,7 @@ void TPropertyEditor::rotationStep(int delta)
     else if (next < 0)
         next = 359;
     m_rotation->setText(QString::number(next));
+    ApplyBtnClick();
 }
 
 void TPropertyEditor::TextStyleComboChange()
@@ -730,66 +825,51 @@ void TPropertyEditor::FontBtnClick()
 {
     if (guarded())
         return;
-    ChooseFont(m_doc);
+    ChooseFont();
 }
 
-bool TPropertyEditor::ChooseFont(TMDIChildForm *doc)
+bool TPropertyEditor::ChooseFont()
 {
-    model::SurfaceItem *item = selectedItem(doc);
+    model::SurfaceItem *item = m_editor ? m_editor->currentItem() : nullptr;
     if (!item || !item->data() || !item->data()->isText())
         return false;
-    model::TObjectData *d = item->data();
-    const int zoom = doc->zoom();
-    QByteArray oldRecord = d->toRecord(zoom);
-    const plat::LogFont current = d->Font.value_or(plat::LogFont::fromPoints(QStringLiteral("Arial"), 12));
+    applyTyping();
+    const plat::LogFont current = item->data()->Font.value_or(plat::LogFont::fromPoints(QStringLiteral("Arial"), 12));
     QFontDialog dlg(current.toQFont(), this);
     dlg.setObjectName(QStringLiteral("FontDialog"));
     dlg.setOption(QFontDialog::DontUseNativeDialog);
     dlg.setOption(QFontDialog::ScalableFonts);
-    if (dlg.exec() != QDialog::Accepted)
+    if (dlg.exec() != QDialog::Accepted || !m_editor)
         return false;
     plat::LogFont chosen = plat::LogFont::fromQFont(dlg.selectedFont());
     // What the dialog does not set is kept as it was.
     chosen.escapement = current.escapement;
     chosen.orientation = current.orientation;
     chosen.charSet = current.charSet;
-    d->Font = chosen;
-    saveDefaults(item);
-    if (item->surface())
-        item->surface()->notifyItemChanged(item);
-    doc->doc()->manager()->recordProperties(item, std::move(oldRecord), zoom);
-    doc->doc()->setModified(true);
-    emit designChanged();
-    return true;
+    return m_editor->applyFont(chosen);
 }
 
 void TPropertyEditor::GraphicPictureBtnClick()
 {
     if (guarded())
         return;
-    ChoosePicture(m_doc);
+    ChoosePicture();
 }
 
-bool TPropertyEditor::ChoosePicture(TMDIChildForm *doc)
+bool TPropertyEditor::ChoosePicture()
 {
-    model::SurfaceItem *item = selectedItem(doc);
+    model::SurfaceItem *item = m_editor ? m_editor->currentItem() : nullptr;
     if (!item || !item->data() || item->type() != model::SurfaceItem::Type::Image)
         return false;
+    applyTyping();
     bool accepted = false;
     const plat::Picture picked =
         pictures::pickPicture(this, item->picture(), false, &accepted, m_options ? m_options->ReduceColor : true,
                               m_options ? m_options->GraphicFolder : QString());
     // A graphic never exists without a picture: an empty result changes nothing.
-    if (!accepted || picked.isNull())
+    if (!accepted || picked.isNull() || !m_editor)
         return false;
-    const int zoom = doc->zoom();
-    QByteArray oldRecord = item->data()->toRecord(zoom);
-    item->setPicture(picked);
-    doc->doc()->manager()->recordProperties(item, std::move(oldRecord), zoom);
-    FillPropertyEditor(doc, false);
-    doc->doc()->setModified(true);
-    emit designChanged();
-    return true;
+    return m_editor->applyPicture(picked);
 }
 
 // ---------------------------------------------------------------- text sources
@@ -805,6 +885,7 @@ void TPropertyEditor::readTextSource(const QStringList &lines, bool hasDataFile)
         m_counterLength->setText(v.counterLength);
         m_counterStart->setText(v.counterStart);
         m_counterRadio->setChecked(true);
+        showCounterText();
         break;
     case vardata::TextSourceKind::Field:
         m_dbRadio->setChecked(true);
@@ -821,13 +902,25 @@ void TPropertyEditor::readTextSource(const QStringList &lines, bool hasDataFile)
     }
 }
 
+// A counter's text box shows what the first element prints, not the counter's encoding.
+void TPropertyEditor::showCounterText()
+{
+    const QString marker = vardata::CounterMarker(m_counterLength->text(), m_counterStart->text());
+    setMemoText(vardata::TextForElement({marker}, 1));
+}
+
 void TPropertyEditor::writeTextSource()
 {
-    if (m_counterRadio->isChecked())
-        setMemoText(vardata::CounterMarker(m_counterLength->text(), m_counterStart->text()));
-    else if (m_dbRadio->isChecked())
-        setMemoText(vardata::FieldMarker(m_dbFieldCombo->currentText()));
-    const QString text = memoText();
+    QString text;
+    if (m_counterRadio->isChecked()) {
+        text = vardata::CounterMarker(m_counterLength->text(), m_counterStart->text());
+        showCounterText();
+    } else if (m_dbRadio->isChecked()) {
+        text = vardata::FieldMarker(m_dbFieldCombo->currentText());
+        setMemoText(text);
+    } else {
+        text = memoText();
+    }
     if (m_varTextList->count() == 0)
         m_varTextList->addItem(text);
     else
@@ -848,9 +941,10 @@ void TPropertyEditor::enableSourceControls()
 
 void TPropertyEditor::TextRadiosClick(QRadioButton *chosen)
 {
-    if (!m_doc)
+    if (!m_editor)
         return;
-    m_doc->setEditorUpdating(true);
+    // The controls change below without applying anything.
+    m_filling = true;
     if (chosen == m_dbRadio) {
         // No data file can be linked from here: the link command always fails, so the
         // question repeats until it is answered No.
@@ -883,31 +977,25 @@ void TPropertyEditor::TextRadiosClick(QRadioButton *chosen)
         const QSignalBlocker block(m_dbFieldCombo);
         m_dbFieldCombo->setCurrentIndex(-1);
     }
-    if (m_doc)
-        m_doc->setEditorUpdating(false);
+    m_filling = false;
 }
 
 void TPropertyEditor::VarTextBtnClick()
 {
-    if (!m_doc)
+    if (!m_editor)
         return;
     QStringList items;
     for (int i = 0; i < m_varTextList->count(); ++i)
         items << m_varTextList->item(i)->text();
-    m_doc->setEditorUpdating(true);
     vardata::TVarTextForm form(items, m_options ? m_options->CustomTexts : QStringList(), this);
     const bool ok = form.exec() == QDialog::Accepted;
     const QStringList result = form.items();
-    if (!m_doc)
+    if (!m_editor || !ok || result.isEmpty())
         return;
-    if (ok && !result.isEmpty()) {
-        m_varTextList->clear();
-        m_varTextList->addItems(result);
-        setMemoText(result.first());
-        m_doc->setEditorUpdating(false);
-        ApplyBtnClick();
-    }
-    m_doc->setEditorUpdating(false);
+    m_varTextList->clear();
+    m_varTextList->addItems(result);
+    setMemoText(result.first());
+    ApplyBtnClick();
 }
 
 void TPropertyEditor::PickTextBtnClick()

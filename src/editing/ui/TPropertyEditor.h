@@ -1,15 +1,22 @@
 #pragma once
-// The property editor's pages: every property of the one selected object of the active
-// design, applied to the object as soon as a field changes (one undo entry per change).
+// The property editor's pages: every property of the one selected object of a design.
 // The page set follows the object's kind: General plus Text and Text Properties for texts,
 // Shape for lines, boxes, round boxes and ellipses, Graphic for graphics.
+//
+// The editor works on a design editor (a document and its selection). It fills itself
+// when the selection changes, when the object it shows changes elsewhere (a drag, undo,
+// alignment) and when the zoom changes. Lists, check boxes and buttons apply at once;
+// fields the user types into apply when Enter is pressed, when the field is left or after
+// a pause in typing, so one edit is one change and one undo entry.
 
 #include "editing/PropertyRules.h"
 
 #include <QByteArray>
 #include <QComboBox>
+#include <QMetaObject>
 #include <QPointer>
 #include <QTabWidget>
+#include <QVector>
 #include <functional>
 
 class QCheckBox;
@@ -20,13 +27,14 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QTimer;
 class QToolButton;
 
 namespace settings {
 struct TAppOptions;
 }
 namespace document {
-class TMDIChildForm;
+class DesignEditor;
 }
 namespace model {
 class SurfaceItem;
@@ -43,44 +51,44 @@ class RadioGroup;
 class TPropertyEditor : public QTabWidget {
     Q_OBJECT
 public:
+    // How long typing pauses before a typed field applies, in milliseconds.
+    static constexpr int kTypingPause = 500;
+
     explicit TPropertyEditor(QWidget *parent = nullptr);
     ~TPropertyEditor() override;
 
-    // What the editor needs of the main window: its options, its lists-filling flag and
-    // its object list (which the editor only selects in).
+    // What the editor needs of the main window: its options and its lists-filling flag.
     void setOptions(const settings::TAppOptions *options) { m_options = options; }
     void setListsFillingQuery(std::function<bool()> query) { m_listsFilling = std::move(query); }
-    void setObjectCombo(QComboBox *combo) { m_objectCombo = combo; }
     // The panel shown only while exactly one object is selected (the page control's parent
     // in the main window; may be null).
     void setPropertyPanel(QWidget *panel) { m_propertyPanel = panel; }
+    // The line that names a field holding something that is not a number it takes; its
+    // owner places it (it is hidden while there is nothing to say).
+    QLabel *messageLabel() const { return m_message; }
+    void setTypingPause(int ms);
 
-    // The document the editor works on (the active document window, or null).
-    void setDocument(document::TMDIChildForm *doc);
-    document::TMDIChildForm *document() const { return m_doc; }
+    // The design the editor works on (null: none). Fills the pages from its selection.
+    void attach(document::DesignEditor *editor);
+    document::DesignEditor *editor() const { return m_editor; }
 
-    // Shows the selection of `doc`. With resetPage the page of the object's kind is made
-    // active even when the same kind was shown before.
-    void FillPropertyEditor(document::TMDIChildForm *doc, bool resetPage);
+    // Shows the selection. With resetPage the page of the object's kind is made active even
+    // when the same kind was shown before.
+    void FillPropertyEditor(bool resetPage);
     // Writes the fields into the selected object: one undo entry, the design modified.
-    void ApplyProperties(document::TMDIChildForm *doc);
-    // Refills the fields when the object shown was changed by something other than the
-    // editor (a drag, undo, another selection); cheap enough to run on every command
-    // refresh. Applying never refills.
-    void syncWithDocument(document::TMDIChildForm *doc);
-
+    void ApplyProperties();
     // The Apply of every field: writes the text source, then ApplyProperties.
     void ApplyBtnClick();
+    // Applies what was typed and not yet applied (Enter, leaving a field, a pause, or the
+    // selection about to change).
+    void applyTyping();
+    bool typingPending() const { return m_typingPending; }
     // The font dialog and the picture dialog of the selected object.
-    bool ChooseFont(document::TMDIChildForm *doc);
-    bool ChoosePicture(document::TMDIChildForm *doc);
+    bool ChooseFont();
+    bool ChoosePicture();
 
     // The fields as they stand (tests and the apply).
     PropertyFields readFields() const;
-
-signals:
-    // A change was applied to the design (the main window refreshes its commands).
-    void designChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -92,18 +100,23 @@ private:
     QWidget *buildShapeSheet();
     QWidget *buildGraphicSheet();
     void showPages(char kind);
+    void fillGeneral(bool keepRefused);
     void fillText(const model::SurfaceItem *item);
     void fillShape(const model::SurfaceItem *item);
     void fillGraphic(const model::SurfaceItem *item);
-    void saveDefaults(const model::SurfaceItem *item);
+    void selectFontFace(const QString &face);
     void bindStyleModel(const render::TextStyleControls &c);
     render::TextStyleControls styleModel() const;
     bool guarded() const;
-    model::SurfaceItem *selectedItem(document::TMDIChildForm *doc) const;
-    QByteArray snapshot(document::TMDIChildForm *doc) const;
-    void remember(document::TMDIChildForm *doc);
     void setMemoText(const QString &text);
     QString memoText() const;
+    void itemChanged(model::SurfaceItem *item);
+    void refill();
+
+    // Typed fields.
+    void typed();
+    void numberField(QLineEdit *edit, const QString &name, int low, int high);
+    bool checkNumbers();
 
     // Change handlers.
     void PropertyKeyPress();
@@ -118,15 +131,26 @@ private:
     void enableSourceControls();
     void writeTextSource();
     void readTextSource(const QStringList &lines, bool hasDataFile);
+    void showCounterText();
     void rotationStep(int delta);
 
     const settings::TAppOptions *m_options = nullptr;
     std::function<bool()> m_listsFilling;
-    QPointer<QComboBox> m_objectCombo;
     QPointer<QWidget> m_propertyPanel;
-    QPointer<document::TMDIChildForm> m_doc;
-    QByteArray m_shown; // what the fields were last filled from or applied to
-    bool m_binding = false;
+    QPointer<document::DesignEditor> m_editor;
+    QVector<QMetaObject::Connection> m_connections;
+    bool m_binding = false;   // the style lists are being rebuilt
+    bool m_filling = false;   // the fields are being filled from the object
+    bool m_applying = false;  // the fields are being written into the object
+    bool m_typingPending = false;
+    QTimer *m_typingTimer = nullptr;
+    QLabel *m_message = nullptr;
+    struct NumberField {
+        QLineEdit *edit;
+        QString name;
+        int low, high;
+    };
+    QVector<NumberField> m_numberFields;
 
     QWidget *m_generalSheet, *m_textSheet, *m_textPropSheet, *m_shapeSheet, *m_graphicSheet;
     // General
