@@ -3,10 +3,18 @@
 
 #include "app/ui/TMainForm.h"
 #include "editing/Selection.h"
+#include "editing/TStretchHandle.h"
+#include "layout/LayoutRecord.h"
 #include "model/TObjectData.h"
 #include "model/TObjectManager.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTest>
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QLineEdit>
@@ -36,8 +44,13 @@ TEST(MainWindowEditor, SelectionFillsTheDockedPagesAndApplyRefreshesCommands)
 
     pages->findChild<QCheckBox *>(QStringLiteral("GeneralLockedCheck"))->click();
     EXPECT_TRUE(text->data()->locked());
+    EXPECT_TRUE(d->handles()->Locked) << "the frame is locked with the object";
     EXPECT_TRUE(d->isModified());
     EXPECT_TRUE(main.action(QStringLiteral("UndoMI"))->isEnabled());
+
+    pages->findChild<QCheckBox *>(QStringLiteral("GeneralLockedCheck"))->click();
+    EXPECT_FALSE(d->handles()->Locked) << "and unlocked with it";
+    pages->findChild<QCheckBox *>(QStringLiteral("GeneralLockedCheck"))->click();
 
     // Undo from outside the editor: the next refresh shows the object as it is again.
     ASSERT_TRUE(d->doc()->manager()->Undo(d->zoom()));
@@ -47,4 +60,69 @@ TEST(MainWindowEditor, SelectionFillsTheDockedPagesAndApplyRefreshesCommands)
     d->selection()->clear();
     main.UpdateCommands();
     EXPECT_EQ(d->editor()->sheetKind(), ' ');
+}
+
+namespace {
+
+layout::LayoutRecord twoSidedCard()
+{
+    layout::LayoutRecord l = layout::businessCardLayout();
+    l.setName(QStringLiteral("3.5 x 2 in<>No gaps"));
+    l.setBackPrintable(1);
+    return l;
+}
+
+} // namespace
+
+TEST(MainWindowEditor, TheObjectListSelectsWhatIsPickedAndFollowsTheRegion)
+{
+    app::TMainForm main;
+    main.show();
+    document::TMDIChildForm *d = main.newBlankDocument(twoSidedCard());
+    ASSERT_NE(d, nullptr);
+    auto *list = main.findChild<QComboBox *>(QStringLiteral("ObjectCombo"));
+    auto *regions = main.findChild<QComboBox *>(QStringLiteral("RegionCombo"));
+    ASSERT_TRUE(list && regions);
+    model::SurfaceItem *a = d->editor()->insertObject(document::ToolText, QRect(20, 20, 100, 30));
+    model::SurfaceItem *b = d->editor()->insertObject(document::ToolBox, QRect(150, 80, 60, 60));
+    d->editor()->SelectNone();
+    ASSERT_EQ(list->count(), 2);
+
+    // The user opens the list and picks the box: the box alone is selected and shown.
+    list->showPopup();
+    QApplication::processEvents();
+    const int boxRow = list->findText(b->name());
+    list->view()->setCurrentIndex(list->model()->index(boxRow, 0));
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(d->selection()->single(), b);
+    EXPECT_EQ(list->currentText(), b->name());
+    EXPECT_EQ(d->editor()->sheetKind(), 'S');
+    EXPECT_EQ(main.findChild<QLineEdit *>(QStringLiteral("GeneralLeftEdit"))->text(), "148");
+    EXPECT_FALSE(d->handles()->Locked);
+    (void)a;
+
+    // The other side has no objects, and the list says so; coming back lists them again.
+    regions->setCurrentIndex(1);
+    EXPECT_EQ(d->doc()->currentRegionIndex(), 1);
+    EXPECT_EQ(list->count(), 0);
+    d->editor()->insertObject(document::ToolEllipse, QRect(10, 10, 50, 50));
+    EXPECT_EQ(list->count(), 1);
+    regions->setCurrentIndex(0);
+    EXPECT_EQ(list->count(), 2);
+}
+
+TEST(MainWindowEditor, TheStatusBarKeepsALayoutsNoteApartAndTheTitleNamesTheProductOnce)
+{
+    app::TMainForm main;
+    document::TMDIChildForm *d = main.newBlankDocument(twoSidedCard());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(main.findChild<QLabel *>(QStringLiteral("StatusPanel2"))->text(), "3.5 x 2 in");
+    EXPECT_EQ(main.findChild<QLabel *>(QStringLiteral("StatusNotePanel"))->text(), "No gaps");
+    // The window system adds the product's name to every window title itself.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Ostravel");
+    EXPECT_FALSE(main.windowTitle().contains(QStringLiteral("Ostravel"))) << main.windowTitle().toStdString();
+    d->parentWidget()->close();
+    main.UpdateCommands();
+    EXPECT_TRUE(main.findChild<QLabel *>(QStringLiteral("StatusNotePanel"))->text().isEmpty());
 }

@@ -625,3 +625,44 @@ TEST_F(EditingTest, GraphicToolAsksThePictureDialog)
     EXPECT_EQ(undoCount(), 0);
     EXPECT_TRUE(act("SelectMI")->isChecked());
 }
+
+TEST_F(EditingTest, ADragWithAnInsertionToolDrawsTheNewObjectsRectangle)
+{
+    act("BoxMI")->trigger();
+    move(QPoint(20, 30));
+    press(QPoint(20, 30));
+    move(QPoint(120, 60));
+    EXPECT_EQ(panel->insertionOutline(), QRect(20, 30, 100, 30)) << "the rectangle shows while it is drawn";
+    EXPECT_EQ(doc->objectCount(), 0) << "nothing is inserted before the button comes up";
+    move(QPoint(220, 130));
+    release(QPoint(220, 130));
+    ASSERT_EQ(doc->objectCount(), 1);
+    SurfaceItem *box = doc->doc()->surface()->items().back().get();
+    EXPECT_EQ(box->data()->Kind, 'B');
+    EXPECT_EQ(box->bounds(), QRect(20, 30, 200, 100));
+    EXPECT_TRUE(panel->insertionOutline().isNull());
+    EXPECT_EQ(doc->selection()->single(), box);
+    EXPECT_EQ(undoCount(), 1);
+    EXPECT_TRUE(act("SelectMI")->isChecked());
+
+    // Drawn from the bottom right to the top left, and over an existing object.
+    act("EllipseMI")->trigger();
+    drag(QPoint(300, 180), QPoint(100, 100));
+    EXPECT_EQ(doc->doc()->surface()->items().back()->bounds(), QRect(100, 100, 200, 80));
+
+    // A hand that shakes a pixel or two still clicks: the default size.
+    act("TextMI")->trigger();
+    drag(QPoint(40, 150), QPoint(41, 151));
+    EXPECT_EQ(doc->doc()->surface()->items().back()->bounds(), QRect(40, 150, 120, 30));
+
+    // A picture drawn into a rectangle keeps its proportions inside it.
+    QImage img(80, 40, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    const plat::Picture pic = plat::Picture::bitmap(plat::bmp::encodeBmpFile(img, 24));
+    TMDIChildForm::pickPictureHook = [pic](QWidget *) { return pic; };
+    act("GraphicMI")->trigger();
+    drag(QPoint(10, 10), QPoint(110, 110));
+    EXPECT_EQ(doc->doc()->surface()->items().back()->bounds(), QRect(10, 10, 100, 50));
+    EXPECT_EQ(doc->objectCount(), 4);
+    EXPECT_EQ(undoCount(), 4);
+}

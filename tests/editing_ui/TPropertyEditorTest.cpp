@@ -5,13 +5,17 @@
 
 #include "editing/Selection.h"
 #include "editing/ui/ColorCombo.h"
+#include "editing/ui/TAlignForm.h"
+#include "editing/ui/TMarginForm.h"
 #include "editing/ui/RadioGroup.h"
 #include "model/TObjectData.h"
 #include "model/TObjectManager.h"
 #include "platform/bmp/BmpCodec.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QFontDialog>
 #include <QLabel>
@@ -22,6 +26,7 @@
 #include <QTest>
 
 using namespace testsupport;
+using testsupport::waitMs;
 
 
 namespace {
@@ -342,4 +347,122 @@ TEST_F(PropertyEditor, RefillsOnlyWhenTheObjectChangedElsewhere)
     // Undo starts with nothing selected, and the pages follow.
     ASSERT_TRUE(designEditor()->Undo());
     EXPECT_EQ(designEditor()->sheetKind(), ' ');
+}
+
+TEST_F(PropertyEditor, TypedFieldsApplyOnceOnEnterOnLeavingOrAfterAPause)
+{
+    model::SurfaceItem *text = addText(QRect(50, 50, 120, 30));
+    text->data()->Font = plat::LogFont::fromPoints(QStringLiteral("Liberation Sans"), 8);
+    select(text);
+    editor->setTypingPause(40);
+    QLineEdit *size = child<QComboBox>("TextFontSizeCombo")->lineEdit();
+
+    // "12" typed key by key: nothing applies while the user types, then one change.
+    size->setFocus();
+    size->selectAll();
+    QTest::keyClicks(size, QStringLiteral("1"));
+    QTest::keyClicks(size, QStringLiteral("2"));
+    EXPECT_EQ(text->data()->Font->points(), 8) << "no 1 pt on the way to 12";
+    EXPECT_EQ(manager()->changes().undoCount(), 0);
+    EXPECT_TRUE(editor->typingPending());
+    waitMs(200);
+    EXPECT_EQ(text->data()->Font->points(), 12);
+    EXPECT_EQ(manager()->changes().undoCount(), 1);
+    EXPECT_FALSE(editor->typingPending());
+
+    // Enter applies at once; so does leaving the field.
+    editor->setTypingPause(60000);
+    size->selectAll();
+    QTest::keyClicks(size, QStringLiteral("20"));
+    QTest::keyClick(size, Qt::Key_Return);
+    EXPECT_EQ(text->data()->Font->points(), 20);
+    EXPECT_EQ(manager()->changes().undoCount(), 2);
+    size->selectAll();
+    QTest::keyClicks(size, QStringLiteral("14"));
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(size, &out);
+    EXPECT_EQ(text->data()->Font->points(), 14);
+    EXPECT_EQ(manager()->changes().undoCount(), 3);
+
+    // A typed value and a click together are one change.
+    QLineEdit *left = child<QLineEdit>("GeneralLeftEdit");
+    left->selectAll();
+    QTest::keyClicks(left, QStringLiteral("100"));
+    child<QCheckBox>("BoldCheck")->click();
+    EXPECT_EQ(manager()->changes().undoCount(), 4);
+    EXPECT_EQ(text->left(), 102);
+    EXPECT_EQ(text->data()->Font->weight, 700);
+
+    // Typing for one object never lands on the next one selected.
+    model::SurfaceItem *other = addText(QRect(50, 120, 120, 30));
+    left->selectAll();
+    QTest::keyClicks(left, QStringLiteral("5"));
+    select(other);
+    EXPECT_EQ(text->left(), 7) << "applied to the object it was typed for";
+    EXPECT_EQ(other->left(), 50);
+    EXPECT_FALSE(editor->typingPending());
+}
+
+TEST_F(PropertyEditor, NumberFieldsTakeOnlyNumbersAndNameTheFieldTheyRefuse)
+{
+    model::SurfaceItem *text = addText(QRect(50, 50, 120, 30));
+    select(text);
+    child<QRadioButton>("CounterRadio")->click();
+    typeInto(child<QLineEdit>("CounterLengthEdit"), QStringLiteral("4"));
+    typeInto(child<QLineEdit>("CounterStartEdit"), QStringLiteral("1"));
+    EXPECT_TRUE(editor->messageLabel()->isHidden());
+    const struct {
+        const char *field;
+        const char *message;
+    } fields[] = {
+        {"GeneralLeftEdit", "Left: enter a whole number from -9999 to 9999."},
+        {"GeneralTopEdit", "Top: enter a whole number from -9999 to 9999."},
+        {"GeneralWidthEdit", "Width: enter a whole number from 0 to 9999."},
+        {"GeneralHeightEdit", "Height: enter a whole number from 0 to 9999."},
+        {"TextRotationEdit", "The rotation: enter a whole number from -3600 to 3600."},
+        {"CounterLengthEdit", "The counter's digits: enter a whole number from 1 to 100."},
+        {"CounterStartEdit", "The counter's start: enter a whole number from 0 to 999999999."},
+    };
+    for (const auto &f : fields) {
+        QLineEdit *edit = child<QLineEdit>(f.field);
+        typeInto(edit, QStringLiteral("7x"));
+        EXPECT_EQ(edit->text(), "7") << f.field << ": letters are refused";
+        EXPECT_TRUE(editor->messageLabel()->isHidden()) << f.field;
+        typeInto(edit, QString());
+        EXPECT_FALSE(editor->messageLabel()->isHidden()) << f.field;
+        EXPECT_EQ(editor->messageLabel()->text(), QString::fromLatin1(f.message));
+        typeInto(edit, QStringLiteral("8"));
+    }
+    QLineEdit *size = child<QComboBox>("TextFontSizeCombo")->lineEdit();
+    typeInto(size, QStringLiteral("abc"));
+    EXPECT_EQ(size->text(), "");
+    EXPECT_EQ(editor->messageLabel()->text(), "The font size: enter a whole number from 1 to 999.");
+    EXPECT_GT(text->data()->Font->points(), 0) << "the size stays what it was";
+}
+
+TEST_F(PropertyEditor, EveryLabelWithAMnemonicHasABuddy)
+{
+    editing::TAlignForm align(nullptr, true);
+    editing::TMarginForm margins(nullptr, false, {8, 8, 8, 8});
+    for (QWidget *w : std::initializer_list<QWidget *>{editor.get(), &align, &margins}) {
+        for (QLabel *label : w->findChildren<QLabel *>()) {
+            QString text = label->text();
+            text.replace(QLatin1String("&&"), QString());
+            if (text.contains(QLatin1Char('&'))) {
+                EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString() << " in " << w->objectName().toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(PropertyEditor, AFaceTheListLacksIsStillShown)
+{
+    model::SurfaceItem *text = addText(QRect(50, 50, 120, 30));
+    text->data()->Font = plat::LogFont::fromPoints(QStringLiteral("Imaginary Grotesk"), 12);
+    select(text);
+    QComboBox *faces = child<QComboBox>("TextFontCombo");
+    EXPECT_EQ(faces->currentText(), "Imaginary Grotesk");
+    // Applying anything else keeps the face.
+    child<QCheckBox>("ItalicCheck")->click();
+    EXPECT_EQ(text->data()->Font->face(), "Imaginary Grotesk");
 }

@@ -103,6 +103,35 @@ TEST(PickPicForm, CropTakesThePartUnderTheRectangle)
     EXPECT_EQ(crop->geometry(), QRect(8, 8, 57, 57));
 }
 
+TEST(PickPicForm, TheViewKeepsThePicturesProportions)
+{
+    TPickPicForm form(nullptr, false, false, QString());
+    QImage wide(200, 50, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    form.setPicture(plat::Picture::bitmap(plat::bmp::encodeBmpFile(wide, 24)));
+    QWidget *panel = form.findChild<QWidget *>(QStringLiteral("ImagePanel"));
+    ASSERT_NE(panel, nullptr);
+    const QImage shown = panel->grab().toImage();
+    // The view is 158 x 157 at (4, 4): the picture fills its width, 39 rows high, centred.
+    EXPECT_EQ(shown.pixelColor(83, 83), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(83, 20), QColor(Qt::white)) << "no stretching into the band above";
+    EXPECT_EQ(shown.pixelColor(83, 150), QColor(Qt::white)) << "nor below";
+
+    // The crop rectangle takes the part of the picture under it, measured where it shows.
+    QImage coded(200, 50, QImage::Format_RGB32);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 200; ++x)
+            coded.setPixel(x, y, qRgb(x, y, 0));
+    form.setPicture(plat::Picture::bitmap(plat::bmp::encodeBmpFile(coded, 24)));
+    QWidget *crop = form.findChild<QWidget *>(QStringLiteral("CropRect"));
+    crop->setGeometry(44, 70, 40, 20); // the view shows the picture at (4, 63, 158, 39)
+    btn(&form, "CropBtn")->click();
+    const QImage c = pictures::decodePicture(form.picture());
+    ASSERT_FALSE(c.isNull());
+    EXPECT_EQ(qRed(c.pixel(0, 0)), 50);
+    EXPECT_EQ(qGreen(c.pixel(0, 0)), 8);
+}
+
 TEST(PickPicForm, CropRectangleHasItsOwnHandles)
 {
     TPickPicForm form(nullptr, false, false, QString());

@@ -49,22 +49,31 @@ void TMainForm::showMousePosition(const QString &text) { m_status[0]->setText(te
 void TMainForm::refreshObjectList()
 {
     TMDIChildForm *d = activeDocument();
-    const bool was = m_listsFilling;
-    m_listsFilling = true;
-    m_objectCombo->clear();
+    QList<QPair<QString, qulonglong>> entries;
     if (d) {
-        QList<QPair<QString, qulonglong>> entries;
         for (const auto &item : d->doc()->surface()->items())
             entries.append({item->name(), qulonglong(item->id())});
         std::stable_sort(entries.begin(), entries.end(),
                          [](const auto &a, const auto &b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
+    }
+    const bool was = m_listsFilling;
+    m_listsFilling = true;
+    // The list is rebuilt only when its entries changed: rebuilding it while its pop-up
+    // is open would take the user's choice away.
+    bool same = m_objectCombo->count() == entries.size();
+    for (int i = 0; same && i < entries.size(); ++i)
+        same = m_objectCombo->itemText(i) == entries[i].first
+               && m_objectCombo->itemData(i).toULongLong() == entries[i].second;
+    if (!same) {
+        m_objectCombo->clear();
         for (const auto &[name, id] : entries)
             m_objectCombo->addItem(name, id);
-        int index = -1;
+    }
+    int index = -1;
+    if (d)
         if (model::SurfaceItem *single = d->selection()->single())
             index = m_objectCombo->findData(qulonglong(single->id()));
-        m_objectCombo->setCurrentIndex(index);
-    }
+    m_objectCombo->setCurrentIndex(index);
     m_listsFilling = was;
 }
 
@@ -139,7 +148,12 @@ void TMainForm::connectEditCommands()
         const uint64_t id = index >= 0 ? m_objectCombo->itemData(index).toULongLong() : 0;
         d->editor()->selectOnly(d->doc()->surface()->findById(id));
     });
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { refreshObjectList(); });
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
+        // No sub-window is active while another window is (the list's own pop-up): the
+        // list stays as it is.
+        if (w)
+            refreshObjectList();
+    });
     // Paste follows what the clipboard offers. The clipboard can report a change while
     // widgets are being painted, so the commands are refreshed afterwards.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TMainForm::UpdateCommands,

@@ -29,6 +29,9 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace document {
 
 namespace {
@@ -303,6 +306,14 @@ void TMDIChildForm::showPosition(QPoint pos)
                               + QString::number(model::pixelsToUnits(pos.y(), z)));
 }
 
+// The rectangle a drag from `from` to `to` draws: the corners in order, at least a pixel
+// each way.
+static QRect drawnRect(QPoint from, QPoint to)
+{
+    return QRect(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
+                 QSize(std::max(1, std::abs(to.x() - from.x())), std::max(1, std::abs(to.y() - from.y()))));
+}
+
 void TMDIChildForm::editingPress(QPoint pos, Qt::MouseButton button, Qt::KeyboardModifiers mods)
 {
     editing::TStretchHandle *handles = m_editor->handles();
@@ -344,7 +355,7 @@ void TMDIChildForm::editingMove(QPoint pos, Qt::MouseButtons buttons)
     editing::TStretchHandle *handles = m_editor->handles();
     if (m_insertFrom) {
         if (buttons & Qt::LeftButton)
-            m_cardPanel->setInsertionOutline(QRect(*m_insertFrom, pos).normalized());
+            m_cardPanel->setInsertionOutline(drawnRect(*m_insertFrom, pos));
         showPosition(pos);
         return;
     }
@@ -369,7 +380,7 @@ void TMDIChildForm::editingRelease(QPoint pos, Qt::MouseButton button)
         m_cardPanel->setInsertionOutline(QRect());
         // A press and release close together is a click: the default size at the point.
         const bool drag = (pos - from).manhattanLength() >= QApplication::startDragDistance();
-        insertWithTool(drag ? QRect(from, pos).normalized() : QRect(from, QSize()));
+        insertWithTool(drag ? drawnRect(from, pos) : QRect(from, QSize()));
         return;
     }
     editing::TStretchHandle *handles = m_editor->handles();

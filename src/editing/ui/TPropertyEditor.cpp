@@ -261,6 +261,8 @@ QWidget *TPropertyEditor::buildTextPropSheet()
     m_fontSizeCombo = named(new QComboBox(page), "TextFontSizeCombo");
     m_fontSizeCombo->setEditable(true);
     m_fontSizeCombo->setInsertPolicy(QComboBox::NoInsert);
+    // No completion: the box would complete a typed "1" to "10", which a pause would apply.
+    m_fontSizeCombo->setCompleter(nullptr);
     for (int s = 6; s <= 48; s += 2)
         m_fontSizeCombo->addItem(QString::number(s));
     m_fontSizeCombo->addItem(QString());
@@ -341,8 +343,10 @@ QWidget *TPropertyEditor::buildTextPropSheet()
     bindStyleModel(c);
 
     connect(m_fontCombo, &QComboBox::currentIndexChanged, this, &TPropertyEditor::ApplyBtnClick);
-    // A size picked from the list applies at once; a typed one like every typed field.
-    connect(m_fontSizeCombo, &QComboBox::activated, this, &TPropertyEditor::ApplyBtnClick);
+    // A size picked from the list applies at once; a typed one like every typed field. The
+    // list also reports a typed size that names one of its items when the field is left,
+    // which is the typed change itself, not a second one.
+    connect(m_fontSizeCombo, &QComboBox::activated, this, &TPropertyEditor::FontSizeComboActivated);
     connect(m_fontSizeCombo->lineEdit(), &QLineEdit::textEdited, this, &TPropertyEditor::typed);
     m_fontSizeCombo->lineEdit()->installEventFilter(this);
     for (ColorCombo *cc : {m_textFG, m_textBG})
@@ -788,6 +792,19 @@ void TPropertyEditor::PropertyKeyPress()
         applyTyping();
     else
         checkNumbers();
+}
+
+void TPropertyEditor::FontSizeComboActivated()
+{
+    if (m_typingPending) {
+        applyTyping();
+        return;
+    }
+    const model::SurfaceItem *item = m_editor ? m_editor->currentItem() : nullptr;
+    const model::TObjectData *d = item ? item->data() : nullptr;
+    if (d && d->Font && QString::number(d->Font->points()) == m_fontSizeCombo->currentText())
+        return;
+    ApplyBtnClick();
 }
 
 void TPropertyEditor::TextRotationEditChange()

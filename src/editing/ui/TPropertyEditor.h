@@ -120,6 +120,7 @@ private:
 
     // Change handlers.
     void PropertyKeyPress();
+    void FontSizeComboActivated();
     void TextRotationEditChange();
     void TextStyleComboChange();
     void FontBtnClick();

@@ -48,13 +48,16 @@ void PictureView::setPicture(const plat::Picture &picture)
     update();
 }
 
+QRect PictureView::shownRect() const { return fittedRect(m_image.size(), rect()); }
+
 void PictureView::paintEvent(QPaintEvent *)
 {
     if (m_image.isNull())
         return;
+    // The picture keeps its proportions; the rest of the view stays blank.
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(rect(), m_image);
+    p.drawImage(shownRect(), m_image);
 }
 
 // ---------------------------------------------------------------- crop panel
@@ -277,7 +280,8 @@ void TPickPicForm::showPreview(const QString &path)
     QImage canvas(m_previewPane->size(), QImage::Format_RGB32);
     canvas.fill(Qt::white);
     QPainter p(&canvas);
-    p.drawImage(canvas.rect(), image);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(fittedRect(image.size(), canvas.rect()), image);
     p.end();
     m_previewPane->setPixmap(QPixmap::fromImage(canvas));
 }
@@ -381,7 +385,8 @@ void TPickPicForm::CropBtnClick()
     const QSize size = pictureSize(p);
     if (!p.isBitmap() || size.isEmpty())
         return;
-    const QRect part = cropRectFromView(m_panel->cropRect()->geometry(), m_image->size(), size);
+    const QRect part =
+        cropRectFromView(m_panel->cropRect()->geometry(), m_image->shownRect().translated(m_image->pos()), size);
     const plat::Picture r = CropBitmap(p, part);
     if (!r.isNull())
         m_image->setPicture(r);

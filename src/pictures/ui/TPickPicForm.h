@@ -16,13 +16,15 @@ class QPushButton;
 
 namespace pictures {
 
-// The stretched view of the dialog's picture.
+// The view of the dialog's picture, in the picture's own proportions.
 class PictureView : public QWidget {
     Q_OBJECT
 public:
     explicit PictureView(QWidget *parent = nullptr);
     void setPicture(const plat::Picture &picture);
     const plat::Picture &picture() const { return m_picture; }
+    // Where the picture shows in the view: as large as fits, in its own proportions.
+    QRect shownRect() const;
 
 protected:
     void paintEvent(QPaintEvent *e) override;
