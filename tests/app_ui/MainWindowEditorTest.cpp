@@ -18,6 +18,8 @@
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 using namespace testsupport;
 
@@ -88,16 +90,28 @@ TEST(MainWindowEditor, TheObjectListSelectsWhatIsPickedAndFollowsTheRegion)
     d->editor()->SelectNone();
     ASSERT_EQ(list->count(), 2);
 
-    // The user opens the list and picks the box: the box alone is selected and shown.
-    list->showPopup();
+    // The user opens the list and picks the box. While the list's pop-up is open it is the
+    // active window, not the main window with its documents; a second document is open.
+    document::TMDIChildForm *other = main.newBlankDocument(twoSidedCard());
+    ASSERT_NE(other, nullptr);
+    QApplication::setActiveWindow(&main);
+    main.findChild<QMdiArea *>()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(d->parentWidget()));
+    ASSERT_EQ(main.activeDocument(), d);
+    ASSERT_EQ(list->count(), 2);
+    QWidget popup;
+    popup.show();
+    QApplication::setActiveWindow(&popup);
     QApplication::processEvents();
     const int boxRow = list->findText(b->name());
-    list->view()->setCurrentIndex(list->model()->index(boxRow, 0));
-    QTest::keyClick(list->view(), Qt::Key_Return);
+    ASSERT_GE(boxRow, 0);
+    emit list->activated(boxRow);
+    popup.close();
+    QApplication::setActiveWindow(&main);
     QApplication::processEvents();
     EXPECT_EQ(d->selection()->single(), b);
     EXPECT_EQ(list->currentText(), b->name());
     EXPECT_EQ(d->editor()->sheetKind(), 'S');
+    EXPECT_TRUE(main.findChild<QWidget *>(QStringLiteral("PropertyPanel"))->isVisibleTo(&main));
     EXPECT_EQ(main.findChild<QLineEdit *>(QStringLiteral("GeneralLeftEdit"))->text(), "148");
     EXPECT_FALSE(d->handles()->Locked);
     (void)a;
