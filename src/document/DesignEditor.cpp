@@ -15,8 +15,7 @@
 namespace document {
 
 DesignEditor::DesignEditor(DesignDocument *document, QObject *parent)
-    : QObject(parent), m_doc(document),
-      m_selection(new editing::Selection(document->surface(), this)),
+    : QObject(parent), m_doc(document), m_selection(new editing::Selection(document->surface(), this)),
       m_handles(new editing::TStretchHandle(document->surface(), m_selection, this))
 {
     m_handles->setObjectName(QStringLiteral("Handles"));

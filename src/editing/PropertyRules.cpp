@@ -3,10 +3,10 @@
 #include "model/SurfaceItem.h"
 #include "model/SurfaceModel.h"
 #include "model/TObjectData.h"
+#include "pictures/PictureHelpers.h"
 #include "platform/bmp/BmpCodec.h"
 #include "platform/bmp/Dib.h"
 #include "platform/metafile/Metafile.h"
-#include "pictures/PictureHelpers.h"
 #include "render/BarCode.h"
 #include "render/ObjectRenderer.h"
 #include "render/TextStyles.h"
@@ -20,10 +20,7 @@
 
 namespace editing {
 
-QRect selectionFrame(const QRect &b)
-{
-    return QRect(b.x() - 2, b.y() - 2, b.width() + 5, b.height() + 5);
-}
+QRect selectionFrame(const QRect &b) { return QRect(b.x() - 2, b.y() - 2, b.width() + 5, b.height() + 5); }
 
 // The zoom factor is formed in single precision (zoom and 0.01 as floats), as the designs
 // this program reads were measured with: at zoom 27 it is a little below 0.27, so 100
@@ -111,10 +108,7 @@ PictureDescription describePicture(const plat::Picture &picture)
     return d;
 }
 
-int threeWayIndex(int32_t style)
-{
-    return style == 2 ? 2 : style == 1 ? 1 : 0;
-}
+int threeWayIndex(int32_t style) { return style == 2 ? 2 : style == 1 ? 1 : 0; }
 
 namespace {
 
@@ -189,7 +183,8 @@ void applyFieldsToItem(model::SurfaceItem *item, const PropertyFields &f)
 bool isFittedBarCode(uint32_t textStyle)
 {
     const uint32_t type = (textStyle >> 8) & 0xFF;
-    return (textStyle & 0xFF) == render::TextStyleBarCode && (type == render::BarCodeUPCA || type == render::BarCodeCode39);
+    return (textStyle & 0xFF) == render::TextStyleBarCode
+           && (type == render::BarCodeUPCA || type == render::BarCodeCode39);
 }
 
 namespace {

@@ -1,8 +1,8 @@
 // The design editor without any widget: every command records its undo entries, marks the
 // design modified and reports through its signals; the selection frame and the objects
 // stay in step.
-#include "document/DesignDocument.h"
 #include "document/DesignEditor.h"
+#include "document/DesignDocument.h"
 #include "editing/Align.h"
 #include "editing/Selection.h"
 #include "editing/TStretchHandle.h"

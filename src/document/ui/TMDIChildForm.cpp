@@ -209,10 +209,7 @@ QString TMDIChildForm::Save(bool forceDialog)
     return name;
 }
 
-bool TMDIChildForm::SwitchRegion(int index)
-{
-    return m_doc.switchRegion(index);
-}
+bool TMDIChildForm::SwitchRegion(int index) { return m_doc.switchRegion(index); }
 
 int TMDIChildForm::SetZoom(int value, bool relative)
 {
@@ -234,8 +231,8 @@ bool TMDIChildForm::ChooseBackground()
 {
     bool accepted = false;
     const settings::TAppOptions &o = m_host->appOptions();
-    const plat::Picture picture =
-        pictures::pickPicture(this, m_doc.surface()->background(), true, &accepted, o.ReduceColor);
+    const plat::Picture picture = pictures::pickPicture(this, m_doc.surface()->background(), true, &accepted,
+                                                        o.ReduceColor);
     if (!accepted)
         return false;
     // An empty picture (Clear in the dialog) removes the background.
@@ -477,9 +474,7 @@ int TMDIChildForm::Paste()
         case model::ClipboardBlock::ParseResult::Unusable:
             plainMessage(this, QStringLiteral("ERROR: Cannot Lock Data"));
             break;
-        case model::ClipboardBlock::ParseResult::Ok:
-            count = m_editor->pasteRecords(records);
-            break;
+        case model::ClipboardBlock::ParseResult::Ok: count = m_editor->pasteRecords(records); break;
         }
     } else if (mime->hasText()) {
         count = m_editor->pasteText(mime->text());

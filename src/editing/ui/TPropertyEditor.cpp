@@ -24,10 +24,10 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFormLayout>
-#include <QIntValidator>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,7 +188,8 @@ QWidget *TPropertyEditor::buildTextSheet()
     m_varTextBtn = named(new QPushButton(QStringLiteral("&Edit..."), group), "VarTextBtn");
     m_varTextList = named(new QListWidget(group), "VarTextList");
     m_varTextList->hide();
-    m_counterRadio = named(new QRadioButton(QStringLiteral("Use a &counter with a minimum of "), group), "CounterRadio");
+    m_counterRadio = named(new QRadioButton(QStringLiteral("Use a &counter with a minimum of "), group),
+                           "CounterRadio");
     m_counterLength = named(new QLineEdit(group), "CounterLengthEdit");
     m_counterStart = named(new QLineEdit(group), "CounterStartEdit");
     numberField(m_counterLength, QStringLiteral("The counter's digits"), 1, 100);
@@ -332,7 +333,8 @@ QWidget *TPropertyEditor::buildTextPropSheet()
     rot->addWidget(down);
     g->addLayout(rot, row++, 3, 1, 2);
     m_justify = named(new RadioGroup(QStringLiteral("&Justification"),
-                                     {QStringLiteral("&Left"), QStringLiteral("&Center"), QStringLiteral("&Right")}, page),
+                                     {QStringLiteral("&Left"), QStringLiteral("&Center"), QStringLiteral("&Right")},
+                                     page),
                       "TextJustifyRadioGroup");
     m_justify->setItemIndex(0);
     g->addWidget(m_justify, row++, 3, 1, 2);
@@ -382,10 +384,10 @@ QWidget *TPropertyEditor::buildShapeSheet()
     g->addWidget(m_shapeBG, 1, 1);
     g->addWidget(buddyLabel(QStringLiteral("&Line Size:"), m_lineSize, page), 2, 0);
     g->addWidget(m_lineSize, 2, 1);
-    m_shapeStyle = named(new RadioGroup(QStringLiteral("&Style"),
-                                        {QStringLiteral("&Normal"), QStringLiteral("&Filled"), QStringLiteral("&Shadow")},
-                                        page),
-                         "ShapeStyleRadioGroup");
+    m_shapeStyle = named(
+        new RadioGroup(QStringLiteral("&Style"),
+                       {QStringLiteral("&Normal"), QStringLiteral("&Filled"), QStringLiteral("&Shadow")}, page),
+        "ShapeStyleRadioGroup");
     m_lineType = named(new RadioGroup(QStringLiteral("Line &Type"),
                                       {QStringLiteral("Horizontal ( - )"), QStringLiteral("Vertical ( | )"),
                                        QStringLiteral("Slanted Up ( / )"), QStringLiteral("Slanted Down ( \\ )")},
@@ -507,10 +509,7 @@ void TPropertyEditor::attach(document::DesignEditor *editor)
     refill();
 }
 
-void TPropertyEditor::refill()
-{
-    FillPropertyEditor(false);
-}
+void TPropertyEditor::refill() { FillPropertyEditor(false); }
 
 void TPropertyEditor::itemChanged(model::SurfaceItem *item)
 {
@@ -715,7 +714,8 @@ bool TPropertyEditor::checkNumbers()
         long long v = 0;
         if (!shown || (vardata::ParseWholeNumber(n.edit->text(), &v) && v >= n.low && v <= n.high))
             continue;
-        m_message->setText(QStringLiteral("%1: enter a whole number from %2 to %3.").arg(n.name).arg(n.low).arg(n.high));
+        m_message->setText(
+            QStringLiteral("%1: enter a whole number from %2 to %3.").arg(n.name).arg(n.low).arg(n.high));
         m_message->show();
         return false;
     }
@@ -880,9 +880,9 @@ bool TPropertyEditor::ChoosePicture()
         return false;
     applyTyping();
     bool accepted = false;
-    const plat::Picture picked =
-        pictures::pickPicture(this, item->picture(), false, &accepted, m_options ? m_options->ReduceColor : true,
-                              m_options ? m_options->GraphicFolder : QString());
+    const plat::Picture picked = pictures::pickPicture(this, item->picture(), false, &accepted,
+                                                       m_options ? m_options->ReduceColor : true,
+                                                       m_options ? m_options->GraphicFolder : QString());
     // A graphic never exists without a picture: an empty result changes nothing.
     if (!accepted || picked.isNull() || !m_editor)
         return false;
@@ -895,9 +895,7 @@ void TPropertyEditor::readTextSource(const QStringList &lines, bool hasDataFile)
 {
     const vardata::TextSourceView v = vardata::ReadTextSource(lines, hasDataFile);
     switch (v.kind) {
-    case vardata::TextSourceKind::List:
-        m_varRadio->setChecked(true);
-        break;
+    case vardata::TextSourceKind::List: m_varRadio->setChecked(true); break;
     case vardata::TextSourceKind::Counter:
         m_counterLength->setText(v.counterLength);
         m_counterStart->setText(v.counterStart);
@@ -908,9 +906,7 @@ void TPropertyEditor::readTextSource(const QStringList &lines, bool hasDataFile)
         m_dbRadio->setChecked(true);
         m_dbFieldCombo->setCurrentIndex(m_dbFieldCombo->findText(v.fieldName));
         break;
-    case vardata::TextSourceKind::Single:
-        m_singleRadio->setChecked(true);
-        break;
+    case vardata::TextSourceKind::Single: m_singleRadio->setChecked(true); break;
     }
     enableSourceControls();
     if (!m_counterRadio->isChecked()) {
@@ -968,7 +964,8 @@ void TPropertyEditor::TextRadiosClick(QRadioButton *chosen)
         while (m_dbFieldCombo->count() == 0) {
             const auto answer = QMessageBox::question(
                 this, QStringLiteral("Confirm"),
-                QStringLiteral("There is currently no DB file linked to this design.\n\nWould you like to link one now?"),
+                QStringLiteral(
+                    "There is currently no DB file linked to this design.\n\nWould you like to link one now?"),
                 QMessageBox::Yes | QMessageBox::No);
             if (answer != QMessageBox::Yes)
                 break;

@@ -140,9 +140,9 @@ private:
     QPointer<QWidget> m_propertyPanel;
     QPointer<document::DesignEditor> m_editor;
     QVector<QMetaObject::Connection> m_connections;
-    bool m_binding = false;   // the style lists are being rebuilt
-    bool m_filling = false;   // the fields are being filled from the object
-    bool m_applying = false;  // the fields are being written into the object
+    bool m_binding = false;  // the style lists are being rebuilt
+    bool m_filling = false;  // the fields are being filled from the object
+    bool m_applying = false; // the fields are being written into the object
     bool m_typingPending = false;
     QTimer *m_typingTimer = nullptr;
     QLabel *m_message = nullptr;
