@@ -44,13 +44,20 @@ using document::TMDIChildForm;
 class TMainForm : public QMainWindow, public document::DocumentHost {
     Q_OBJECT
 public:
-    // `files` are opened when the window is first shown; without files and with the
-    // design wizard option on, New runs 250 ms later.
+    // `files` (relative to the current folder) are opened when the window is first shown;
+    // without files and with the design wizard option on, New runs 250 ms later.
     explicit TMainForm(const QStringList &files = {}, QWidget *parent = nullptr);
     ~TMainForm() override;
 
-    // Opens a design in a document window, or focuses the window already showing it.
+    // Opens a design in a document window, or focuses the window already showing it. The
+    // window and the recent list keep the file's absolute path; a file that fails to open
+    // leaves the recent list. A design of an earlier generation (.bco, .bcd) is imported as
+    // a new untitled design.
     void OpenDesignFile(const QString &fileName, bool addToRecent);
+    // Files handed over by a later start of the program: the window comes to the front and
+    // the files are opened from the event loop, one after the other (files that arrive
+    // while one is being opened wait their turn).
+    void openHandedOverFiles(const QStringList &files);
     // Brings every command's enabled state in step with the active document.
     void UpdateCommands();
     void startEnableTimer() override;
@@ -82,6 +89,8 @@ public:
     TMDIChildForm *newBlankDocument(const layout::LayoutRecord &layout);
     // Creates a document window from a template with the wizard's answers.
     TMDIChildForm *newDocumentFromTemplate(const QString &templateFile, files::Substitution *substitution);
+    // Creates a document window on a design of an earlier generation (.bco, .bcd).
+    TMDIChildForm *importDesign(const QString &fileName);
 
     // The layout of the common business-card stock: 2 x 5 cards of 3.5 x 2 inches.
     static layout::LayoutRecord defaultBusinessCardLayout();
@@ -96,6 +105,7 @@ private:
     // Construction, by family (TMainForm.cpp, TMainFormMenus.cpp).
     QAction *makeAction(const QString &name, const QString &text, const QKeySequence &shortcut = {});
     void buildMenus();
+    void addStandardKeys();
     void connectPrintCommands();
     void buildToolbars();
     void buildStatusBar();
@@ -104,6 +114,7 @@ private:
     void buildObjectPopup();
     void hideUnofferedCommands();
     void restoreWindowState();
+    void openPendingFiles();
     void saveWindowState();
     void fillReopenMenu();
     void addToolButtonName(QToolBar *bar, QAction *action, const QString &buttonName, const QString &hint);
@@ -119,6 +130,7 @@ private:
     // Commands (TMainFormCommands.cpp).
     void NewMIClick();
     void OpenMIClick();
+    void ImportMIClick();
     void SaveMIClick();
     void SaveAsMIClick();
     void CloseMIClick();
@@ -144,6 +156,8 @@ private:
     TAppOptions m_options;
     RecentFiles m_recent;
     QStringList m_startFiles;
+    QStringList m_handedOver;       // files of later starts still to open
+    bool m_openingHandedOver = false;
     bool m_shownOnce = false;
     bool m_destroying = false; // set while the document windows are torn down
     int m_nextUntitled = 1;

@@ -2,6 +2,7 @@
 #include "app/ui/TMainForm.h"
 
 #include "settings/Product.h"
+#include "app/DesignPaths.h"
 #include "app/ProductInfo.h"
 #include "app/ui/TAboutForm.h"
 #include "app/ui/CardOpenDialog.h"
@@ -11,6 +12,7 @@
 #include "document/DesignEditor.h"
 #include "editing/ui/TPropertyEditor.h"
 #include "layout/LayoutFile.h"
+#include "files/LegacyImport.h"
 #include "print/ui/PrintDesign.h"
 #include "platform/Registry.h"
 
@@ -29,7 +31,6 @@
 #include <QMimeData>
 #include <QPageSetupDialog>
 #include <QPrinter>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -72,12 +73,17 @@ static TMDIChildForm *keepOrClose(TMDIChildForm *doc, bool ok)
     return nullptr;
 }
 
-void TMainForm::OpenDesignFile(const QString &fileName, bool addToRecent)
+void TMainForm::OpenDesignFile(const QString &name, bool addToRecent)
 {
+    const QString fileName = absoluteDesignPath(name);
+    if (files::isLegacyDesignName(fileName)) {
+        importDesign(fileName);
+        return;
+    }
     bool matched = false;
     for (QMdiSubWindow *w : m_mdi->subWindowList()) {
         auto *d = qobject_cast<TMDIChildForm *>(w->widget());
-        if (d && !d->fileName().isEmpty() && d->fileName().toUpper() == fileName.toUpper()) {
+        if (d && sameDesignFile(d->fileName(), fileName)) {
             m_mdi->setActiveSubWindow(w);
             matched = true;
         }
@@ -85,9 +91,14 @@ void TMainForm::OpenDesignFile(const QString &fileName, bool addToRecent)
     if (matched)
         return;
     TMDIChildForm *doc = createDocumentWindow();
-    if (addToRecent && m_recent.add(fileName))
+    if (keepOrClose(doc, doc->createDesign(0, nullptr, fileName, nullptr))) {
+        rememberDesignFolder(fileName);
+        if (addToRecent && m_recent.add(fileName))
+            fillReopenMenu();
+    } else if (m_recent.remove(name)) {
+        // What cannot be opened is not offered again.
         fillReopenMenu();
-    keepOrClose(doc, doc->createDesign(0, nullptr, fileName, nullptr));
+    }
     UpdateCommands();
 }
 
@@ -109,6 +120,15 @@ TMDIChildForm *TMainForm::newDocumentFromTemplate(const QString &templateFile, f
     return doc;
 }
 
+TMDIChildForm *TMainForm::importDesign(const QString &fileName)
+{
+    TMDIChildForm *doc = createDocumentWindow();
+    const int number = m_nextUntitled++;
+    doc = keepOrClose(doc, doc->createDesign(number, nullptr, fileName, nullptr));
+    UpdateCommands();
+    return doc;
+}
+
 void TMainForm::NewMIClick()
 {
     // Until the design wizard exists, New goes straight to picking a layout, as it does
@@ -118,12 +138,24 @@ void TMainForm::NewMIClick()
 
 void TMainForm::OpenMIClick()
 {
-    QString folder = m_options.DocumentsFolder;
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    CardOpenDialog dlg(this, folder);
+    const TMDIChildForm *active = activeDocument();
+    CardOpenDialog dlg(this, designDialogFolder(active ? active->fileName() : QString(), m_options.DocumentsFolder));
     if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
         OpenDesignFile(dlg.selectedFiles().first(), true);
+}
+
+// Import: an old design becomes a new untitled design; it is not added to the recent list.
+void TMainForm::ImportMIClick()
+{
+    QFileDialog dlg(this, QStringLiteral("Import"), QString(),
+                    QStringLiteral("V5.x Cards (*.bco);;V2.x-V4.x Cards (*.bcd)"));
+    dlg.setObjectName(QStringLiteral("OpenDialog"));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setOption(QFileDialog::ReadOnly);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+        importDesign(dlg.selectedFiles().first());
 }
 
 void TMainForm::SaveMIClick()

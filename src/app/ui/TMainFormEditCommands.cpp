@@ -83,7 +83,7 @@ void TMainForm::DeleteMIClick()
     if (!d)
         return;
     if (m_options.PromptOnDelete
-        && QMessageBox::question(this, settings::ProductName(), QStringLiteral("Delete the selected object(s).\n\nAre your sure?"),
+        && QMessageBox::question(this, settings::ProductName(), QStringLiteral("Delete the selected object(s).\n\nAre you sure?"),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                != QMessageBox::Yes)
         return;

@@ -1,5 +1,6 @@
 #include "document/ui/TMDIChildForm.h"
 
+#include "app/DesignPaths.h"
 #include "document/ui/DocumentHost.h"
 #include "editing/Selection.h"
 #include "editing/TStretchHandle.h"
@@ -7,6 +8,7 @@
 #include "editing/ui/Ruler.h"
 #include "editing/ui/TAlignForm.h"
 #include "editing/ui/TMarginForm.h"
+#include "files/ui/FileErrorBox.h"
 #include "model/ClipboardBlock.h"
 #include "model/TObjectData.h"
 #include "pictures/ui/TPickPicForm.h"
@@ -27,7 +29,6 @@
 #include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <cstdlib>
@@ -153,15 +154,14 @@ bool TMDIChildForm::createDesign(int untitledNumber, files::Substitution *substi
         else if (substitution)
             result = m_doc.openTemplate(fileName, substitution, untitledNumber);
         else
-            result = 1001; // legacy import comes with its own reader
+            result = m_doc.importLegacy(fileName, untitledNumber);
     } else {
         result = m_doc.openFile(fileName);
     }
     if (result != files::ResultOk) {
-        QString text = DesignDocument::messageFor(result);
-        if (result == 1001)
-            text = QStringLiteral("The format of the file is not supported.");
-        QMessageBox::critical(this, windowTitle().isEmpty() ? QStringLiteral("Ostravel") : windowTitle(), text);
+        const QString text = DesignDocument::messageFor(result);
+        files::showFileError(this, windowTitle().isEmpty() ? QStringLiteral("Ostravel") : windowTitle(), text,
+                             fileName);
         return false;
     }
     setWindowTitle(m_doc.caption());
@@ -188,22 +188,22 @@ QString TMDIChildForm::Save(bool forceDialog)
     m_editor->SelectNone(); // saving starts with nothing selected
     QString name = m_doc.fileName();
     if (forceDialog || name.isEmpty()) {
-        QString folder = m_host->appOptions().DocumentsFolder;
-        if (folder.isEmpty())
-            folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        QFileDialog dlg(this, QStringLiteral("Save As"), folder,
+        QFileDialog dlg(this, QStringLiteral("Save As"),
+                        app::designDialogFolder(name, m_host->appOptions().DocumentsFolder),
                         QStringLiteral("Business Cards (*.bcp);;Templates (*.cct)"));
         dlg.setObjectName(QStringLiteral("SaveDialog"));
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setDefaultSuffix(QStringLiteral("bcp"));
+        dlg.selectFile(app::proposedDesignName(name, m_doc.caption()));
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
             return {};
         name = dlg.selectedFiles().first();
     }
     if (!m_doc.save(name)) {
-        QMessageBox::critical(this, windowTitle(), files::resultMessage(files::ResultSaveError));
+        files::showFileError(this, windowTitle(), files::resultMessage(files::ResultSaveError), name);
         return {};
     }
+    app::rememberDesignFolder(name);
     setWindowTitle(m_doc.caption());
     emit stateChanged();
     return name;
