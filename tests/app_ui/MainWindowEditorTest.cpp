@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTest>
@@ -80,6 +81,9 @@ TEST(MainWindowEditor, TheObjectListSelectsWhatIsPickedAndFollowsTheRegion)
 {
     app::TMainForm main;
     main.show();
+    // Showing the window starts the design wizard's start-up timer; a slow run would open
+    // the wizard's modal dialog in the middle of the test.
+    main.findChild<QTimer *>(QStringLiteral("StartupTimer"))->stop();
     document::TMDIChildForm *d = main.newBlankDocument(twoSidedCard());
     ASSERT_NE(d, nullptr);
     auto *list = main.findChild<QComboBox *>(QStringLiteral("ObjectCombo"));
