@@ -31,13 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (surface.count() > 0) {
         model::SurfaceItem *item = surface.itemAt(0);
         const QByteArray old = item->data()->toRecord(zoom);
-        manager.RecordDelete(item, zoom);
+        manager.recordDelete(item, zoom);
         surface.removeItem(item);
         manager.Undo(zoom);
         manager.Redo(zoom);
         manager.Undo(zoom);
         if (surface.count() > 0)
-            manager.RecordProperties(surface.itemAt(surface.count() - 1), old, zoom);
+            manager.recordProperties(surface.itemAt(surface.count() - 1), old, zoom);
         manager.Undo(zoom);
     }
     for (bool templateFlag : {false, true}) {

@@ -3,12 +3,14 @@
 #   docs/main-window.png      the main window with docs/showcase.bcp open
 #   docs/text-properties.png  the same design with a text selected and the property
 #                             editor on its Text Properties page
-# Needs xvfb, xdotool and ImageMagick's import.
+# Needs xvfb, xdotool and ImageMagick's import. OSTRAVEL_BIN names another build of the
+# program (for example build/asan/ostravel).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export XDG_CONFIG_HOME="$home/cfg" XDG_DATA_HOME="$home/data" OSTRAVEL_NO_SPLASH=1
+export OSTRAVEL_BIN="${OSTRAVEL_BIN:-build/default/ostravel}" ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 mkdir -p "$XDG_CONFIG_HOME/ostravel/ostravel"
 # A window that fills the virtual screen.
 cat > "$XDG_CONFIG_HOME/ostravel/ostravel/settings.reg" <<'REG'
@@ -20,7 +22,7 @@ cat > "$XDG_CONFIG_HOME/ostravel/ostravel/settings.reg" <<'REG'
 "Maximized"="0"
 REG
 xvfb-run -a -s "-screen 0 1000x640x24" bash -c '
-build/default/ostravel docs/showcase.bcp & pid=$!
+"$OSTRAVEL_BIN" docs/showcase.bcp & pid=$!
 sleep 5
 import -window root docs/main-window.png
 xdotool mousemove 330 128 click 1; sleep 1

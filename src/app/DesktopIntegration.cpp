@@ -1,6 +1,6 @@
 #include "app/DesktopIntegration.h"
 
-#include "app/Product.h"
+#include "settings/Product.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 
 namespace app {
+
+using settings::ProductName;
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Ostravel's entry point. With a command word (info, ...) it runs headless from the
 // command line; otherwise it starts the desktop program with the design files named.
-#include "app/Product.h"
+#include "settings/Product.h"
 #include "app/DesktopIntegration.h"
 #include "app/SingleInstance.h"
-#include "app/ui/AboutForm.h"
-#include "app/ui/MainForm.h"
+#include "app/ui/TAboutForm.h"
+#include "app/ui/TMainForm.h"
 #include "cli/Commands.h"
 
 #include <QApplication>
@@ -23,7 +23,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ostravel"));
     QApplication::setOrganizationName(QStringLiteral("ostravel"));
-    QApplication::setApplicationDisplayName(app::ProductName());
+    QApplication::setApplicationDisplayName(settings::ProductName());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ostravel.svg")));
 
     // A second start in the same graphical session hands its files to the running program,

@@ -5,8 +5,8 @@
 
 #include "document/DesignDocument.h"
 #include "layout/LayoutRecord.h"
-#include "print/PreviewPrinter.h"
-#include "print/PrintJob.h"
+#include "print/TPreviewPrinter.h"
+#include "print/TPrintJob.h"
 #include "print/PrintTarget.h"
 
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // a design from a template with the wizard's substitution, saved to OUT.
 #include "cli/Commands.h"
 
-#include "app/AppOptions.h"
+#include "settings/AppOptions.h"
 #include "document/DesignDocument.h"
 #include "pictures/PictureHelpers.h"
 #include "platform/ProgramFolder.h"
@@ -31,13 +31,13 @@ int fail(const QString &message)
 
 struct Library {
     plat::ProgramFolder folder;
-    app::TAppOptions options;
+    settings::TAppOptions options;
 };
 
 Library library()
 {
     Library lib{plat::ProgramFolder::current(), {}};
-    app::LoadOptions(lib.options);
+    settings::LoadOptions(lib.options);
     return lib;
 }
 

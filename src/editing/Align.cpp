@@ -1,6 +1,6 @@
 #include "editing/Align.h"
 
-#include "editing/StretchHandle.h"
+#include "editing/TStretchHandle.h"
 #include "model/SurfaceModel.h"
 
 #include <QVector>
@@ -56,7 +56,7 @@ void spaceEqually(TStretchHandle &handles, bool horizontal)
 
 } // namespace
 
-void ApplyAlignment(TStretchHandle &h, const model::SurfaceModel &s, int op)
+void applyAlignment(TStretchHandle &h, const model::SurfaceModel &s, int op)
 {
     const QRect F = h.frame();
     const int W = s.width(), H = s.height();
@@ -125,7 +125,7 @@ void ApplyAlignment(TStretchHandle &h, const model::SurfaceModel &s, int op)
     }
 }
 
-void ApplyFitToMargins(TStretchHandle &h, const model::SurfaceModel &s)
+void applyFitToMargins(TStretchHandle &h, const model::SurfaceModel &s)
 {
     h.SetBounds(s.marginLeft(), s.marginTop(), s.width() - s.marginLeft() - s.marginRight(),
                 s.height() - s.marginTop() - s.marginBottom());

@@ -33,8 +33,8 @@ enum AlignOperation {
 
 // Carries out one operation on the attached objects of `handles` on `surface`; any other
 // number moves nothing.
-void ApplyAlignment(TStretchHandle &handles, const model::SurfaceModel &surface, int operation);
+void applyAlignment(TStretchHandle &handles, const model::SurfaceModel &surface, int operation);
 // Stretches the frame over the margin frame (nothing while the frame is locked).
-void ApplyFitToMargins(TStretchHandle &handles, const model::SurfaceModel &surface);
+void applyFitToMargins(TStretchHandle &handles, const model::SurfaceModel &surface);
 
 } // namespace editing

@@ -3,21 +3,24 @@
 #include "model/SurfaceItem.h"
 #include "model/SurfaceModel.h"
 #include "model/TObjectData.h"
+#include "pictures/PictureHelpers.h"
 #include "platform/bmp/BmpCodec.h"
 #include "platform/bmp/Dib.h"
 #include "platform/metafile/Metafile.h"
-#include "pictures/PictureHelpers.h"
+#include "render/BarCode.h"
+#include "render/ObjectRenderer.h"
+#include "render/TextStyles.h"
 #include "vardata/TextSource.h"
 
+#include <QFontMetrics>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace editing {
 
-QRect SelectionFrame(const QRect &b)
-{
-    return QRect(b.x() - 2, b.y() - 2, b.width() + 5, b.height() + 5);
-}
+QRect selectionFrame(const QRect &b) { return QRect(b.x() - 2, b.y() - 2, b.width() + 5, b.height() + 5); }
 
 // The zoom factor is formed in single precision (zoom and 0.01 as floats), as the designs
 // this program reads were measured with: at zoom 27 it is a little below 0.27, so 100
@@ -29,7 +32,7 @@ static double zoomFactor(int zoom)
     return double(factor);
 }
 
-int FrameUnits(int pixels, int zoom)
+int frameUnits(int pixels, int zoom)
 {
     const double factor = zoomFactor(zoom);
     if (factor <= 0)
@@ -42,7 +45,7 @@ int FrameUnits(int pixels, int zoom)
     return int(v);
 }
 
-int FramePixels(long long units, int zoom)
+int framePixels(long long units, int zoom)
 {
     const double factor = zoomFactor(zoom);
     const double v = std::trunc(double(units) * factor);
@@ -55,7 +58,7 @@ int FramePixels(long long units, int zoom)
     return int(v);
 }
 
-QString ColorDepthText(int bits, int *tableEntries, int *namedBits)
+QString colorDepthText(int bits, int *tableEntries, int *namedBits)
 {
     int t = 0, b = 0;
     QString text;
@@ -76,7 +79,7 @@ QString ColorDepthText(int bits, int *tableEntries, int *namedBits)
     return text;
 }
 
-PictureDescription DescribePicture(const plat::Picture &picture)
+PictureDescription describePicture(const plat::Picture &picture)
 {
     PictureDescription d;
     if (picture.isNull())
@@ -88,7 +91,7 @@ PictureDescription DescribePicture(const plat::Picture &picture)
         plat::bmp::DibHeader h;
         if (!dib.isEmpty() && plat::bmp::parseDibHeader(dib.constData(), dib.size(), h)) {
             int t = 0, b = 0;
-            d.colorDepth = ColorDepthText(h.bitCount, &t, &b);
+            d.colorDepth = colorDepthText(h.bitCount, &t, &b);
             if (b != 0) {
                 const int64_t size = ((int64_t(b) * h.width + 31) / 32) * 4 * int64_t(h.height) + t * 4 + 40;
                 d.storeSize = QString::number(size) + QStringLiteral(" bytes");
@@ -105,22 +108,9 @@ PictureDescription DescribePicture(const plat::Picture &picture)
     return d;
 }
 
-int ThreeWayIndex(int32_t style)
-{
-    return style == 2 ? 2 : style == 1 ? 1 : 0;
-}
+int threeWayIndex(int32_t style) { return style == 2 ? 2 : style == 1 ? 1 : 0; }
 
 namespace {
-
-// The frame's SetBounds for one object: every edge of the object follows the frame's move
-// and growth.
-void setFrame(model::SurfaceItem *item, const QRect &newFrame)
-{
-    const QRect frame = SelectionFrame(item->bounds());
-    item->setBounds(item->left() + newFrame.x() - frame.x(), item->top() + newFrame.y() - frame.y(),
-                    item->width() + newFrame.width() - frame.width(),
-                    item->height() + newFrame.height() - frame.height());
-}
 
 bool wholeNumber(const QString &text, long long *v)
 {
@@ -129,30 +119,30 @@ bool wholeNumber(const QString &text, long long *v)
 
 } // namespace
 
-void ApplyFieldsToItem(model::SurfaceItem *item, const PropertyFields &f, int zoom)
+QRect typedFrame(const QRect &frame, const PropertyFields &f, int zoom)
+{
+    QRect r = frame;
+    const QString *edits[4] = {&f.left, &f.top, &f.width, &f.height};
+    for (int i = 0; i < 4; ++i) {
+        long long v = 0;
+        if (!wholeNumber(*edits[i], &v))
+            continue;
+        const int px = framePixels(v, zoom);
+        switch (i) {
+        case 0: r.moveLeft(px); break;
+        case 1: r.moveTop(px); break;
+        case 2: r.setWidth(px); break;
+        case 3: r.setHeight(px); break;
+        }
+    }
+    return r;
+}
+
+void applyFieldsToItem(model::SurfaceItem *item, const PropertyFields &f)
 {
     model::TObjectData *data = item ? item->data() : nullptr;
     if (!data)
         return;
-
-    // The frame is locked as the object was when it was selected.
-    if (!data->locked()) {
-        const QString *edits[4] = {&f.left, &f.top, &f.width, &f.height};
-        for (int i = 0; i < 4; ++i) {
-            long long v = 0;
-            if (!wholeNumber(*edits[i], &v))
-                continue;
-            QRect frame = SelectionFrame(item->bounds());
-            const int px = FramePixels(v, zoom);
-            switch (i) {
-            case 0: frame.moveLeft(px); break;
-            case 1: frame.moveTop(px); break;
-            case 2: frame.setWidth(px); break;
-            case 3: frame.setHeight(px); break;
-            }
-            setFrame(item, frame);
-        }
-    }
     data->Flags = (f.nonPrinting ? model::ObjectFlag::NonPrinting : 0u) | (f.locked ? model::ObjectFlag::Locked : 0u);
 
     if (data->isText()) {
@@ -176,18 +166,52 @@ void ApplyFieldsToItem(model::SurfaceItem *item, const PropertyFields &f, int zo
         font.underline = f.underline ? 1 : 0;
         font.strikeOut = f.strikeOut ? 1 : 0;
         data->Font = font;
-        data->Style = ThreeWayIndex(f.justification);
+        data->Style = threeWayIndex(f.justification);
     } else if (data->isShape()) {
         if (data->Kind == model::ObjectKind::Line)
             data->LineType = f.lineType;
         else
-            data->Style = ThreeWayIndex(f.shapeStyle);
+            data->Style = threeWayIndex(f.shapeStyle);
         data->LineSize = f.lineSizeIndex + 1;
         data->ColorFG = f.shapeColor;
         data->ColorBG = f.shapeBackground;
     }
     if (item->surface())
         item->surface()->notifyItemChanged(item);
+}
+
+bool isFittedBarCode(uint32_t textStyle)
+{
+    const uint32_t type = (textStyle >> 8) & 0xFF;
+    return (textStyle & 0xFF) == render::TextStyleBarCode
+           && (type == render::BarCodeUPCA || type == render::BarCodeCode39);
+}
+
+namespace {
+// The height of the human-readable line under the bars, 0 when it is not shown.
+int barCodeTextHeight(const model::TObjectData &text, int zoom)
+{
+    if (((text.TextStyle >> 16) & 0xFF) == 0)
+        return 0;
+    const plat::LogFont font = text.Font.value_or(plat::LogFont::fromPoints(QStringLiteral("Arial"), 12));
+    return QFontMetrics(render::FontAtZoom(font, zoom).toQFont()).height();
+}
+} // namespace
+
+int barCodeHeight(const model::TObjectData &text, int zoom)
+{
+    if (!text.isText() || !isFittedBarCode(text.TextStyle))
+        return 0;
+    // The renderer keeps 10 pixels above the bars, 10 between bars and text and 10 below.
+    const int needed = barCodeTextHeight(text, zoom) + 30 + 30 * zoom / 100;
+    return std::max(needed, 60 * zoom / 100);
+}
+
+bool barCodeLacksRoom(const model::TObjectData &text, int height, int zoom)
+{
+    if (!text.isText() || !isFittedBarCode(text.TextStyle))
+        return false;
+    return height - barCodeTextHeight(text, zoom) - 30 <= 0;
 }
 
 } // namespace editing

@@ -1,7 +1,7 @@
 #pragma once
 // The rules behind the property editor that need no widgets: the selection frame's values
-// in hundredths of an inch, the graphic page's picture descriptions, and writing the
-// editor's fields into one object.
+// in hundredths of an inch, the graphic page's picture descriptions, writing the editor's
+// fields into one object, and the room a bar code needs for its bars.
 
 #include "platform/LogFont.h"
 #include "platform/Picture.h"
@@ -13,18 +13,19 @@
 
 namespace model {
 class SurfaceItem;
-}
+class TObjectData;
+} // namespace model
 
 namespace editing {
 
 // The selection frame around one object: 2 pixels to spare on the left and top, 3 on the
 // right and bottom.
-QRect SelectionFrame(const QRect &bounds);
+QRect selectionFrame(const QRect &bounds);
 // Frame pixels shown as hundredths of an inch: pixels / (zoom x 0.01), truncated (the
 // factor formed first).
-int FrameUnits(int pixels, int zoom);
+int frameUnits(int pixels, int zoom);
 // A typed value back to frame pixels: trunc(v x (zoom x 0.01)).
-int FramePixels(long long units, int zoom);
+int framePixels(long long units, int zoom);
 
 // The graphic page's description of a picture.
 struct PictureDescription {
@@ -34,10 +35,10 @@ struct PictureDescription {
     QString colorDepth;
     QString storeSize;  // "<n> bytes", empty for an unknown depth
 };
-PictureDescription DescribePicture(const plat::Picture &picture);
+PictureDescription describePicture(const plat::Picture &picture);
 // Colour-depth text and colour-table entries of a bit depth (15 counts as 16); empty and
 // 0 for a depth the editor does not name.
-QString ColorDepthText(int bits, int *tableEntries = nullptr, int *namedBits = nullptr);
+QString colorDepthText(int bits, int *tableEntries = nullptr, int *namedBits = nullptr);
 
 // The editor's fields as the widgets hold them; the text and shape fields are used only
 // for objects of those kinds.
@@ -66,13 +67,28 @@ struct PropertyFields {
     uint32_t shapeBackground = 0xFFFFFF;
 };
 
-// Writes the fields into the item: the four frame values in turn (a locked object keeps
-// its place and size; a value that is not a whole number is left alone), the flags, and
-// for texts, lines and shapes their own properties. Graphics take only the general page.
-void ApplyFieldsToItem(model::SurfaceItem *item, const PropertyFields &fields, int zoom);
+// The selection frame the General page's four values ask for: each value that is a whole
+// number (hundredths of an inch) replaces the frame's left, top, width or height in turn;
+// any other value leaves that one alone.
+QRect typedFrame(const QRect &frame, const PropertyFields &fields, int zoom);
+
+// Writes the fields other than the frame values into the item: the flags, and for texts,
+// lines and shapes their own properties. Graphics take only the flags.
+void applyFieldsToItem(model::SurfaceItem *item, const PropertyFields &fields);
+
+// Whether a text's style word is a bar code whose bars are fitted to the frame (UPC-A,
+// Code 39): such bars take the frame's height less the text line and 30 pixels of spacing.
+bool isFittedBarCode(uint32_t textStyle);
+// The height in pixels at `zoom` a bar-code text needs to show its bars well: the spacing,
+// the text line when the text is shown (measured in the text's font at the zoom) and bars
+// of 0.3 inch, and never less than 0.6 inch. 0 for other texts.
+int barCodeHeight(const model::TObjectData &text, int zoom);
+// Whether the bars of a fitted bar code get no height at all in a frame `height` pixels
+// high (the renderer then draws no bars).
+bool barCodeLacksRoom(const model::TObjectData &text, int height, int zoom);
 
 // The justification index the radio group shows for a Style value (2 right, 1 centre,
 // anything else left); the shape style group uses the same rule.
-int ThreeWayIndex(int32_t style);
+int threeWayIndex(int32_t style);
 
 } // namespace editing

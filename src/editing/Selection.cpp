@@ -24,8 +24,9 @@ void Selection::clear()
 {
     if (m_ids.isEmpty())
         return;
+    willChange();
     m_ids.clear();
-    emit changed();
+    didChange();
 }
 
 void Selection::set(model::SurfaceItem *item)
@@ -36,22 +37,27 @@ void Selection::set(model::SurfaceItem *item)
     }
     if (m_ids.size() == 1 && m_ids.first() == item->id())
         return;
+    willChange();
     m_ids = {item->id()};
-    emit changed();
+    didChange();
 }
 
 void Selection::add(model::SurfaceItem *item)
 {
     if (!item || m_ids.contains(item->id()))
         return;
+    willChange();
     m_ids << item->id();
-    emit changed();
+    didChange();
 }
 
 void Selection::remove(const model::SurfaceItem *item)
 {
-    if (item && m_ids.removeAll(item->id()) > 0)
-        emit changed();
+    if (!item || !m_ids.contains(item->id()))
+        return;
+    willChange();
+    m_ids.removeAll(item->id());
+    didChange();
 }
 
 void Selection::selectAll()
@@ -61,8 +67,47 @@ void Selection::selectAll()
         ids << it->id();
     if (ids == m_ids)
         return;
+    willChange();
     m_ids = ids;
-    emit changed();
+    didChange();
+}
+
+void Selection::willChange()
+{
+    if (m_batch == 0) {
+        emit aboutToChange();
+    } else if (!m_announced) {
+        m_announced = true;
+        emit aboutToChange();
+    }
+}
+
+void Selection::didChange()
+{
+    if (m_batch > 0)
+        m_dirty = true;
+    else
+        emit changed();
+}
+
+void Selection::beginBatch()
+{
+    if (m_batch++ == 0) {
+        m_beforeBatch = m_ids;
+        m_announced = false;
+        m_dirty = false;
+    }
+}
+
+void Selection::endBatch()
+{
+    if (m_batch == 0 || --m_batch > 0)
+        return;
+    const bool report = m_dirty && m_ids != m_beforeBatch;
+    m_dirty = false;
+    m_announced = false;
+    if (report)
+        emit changed();
 }
 
 } // namespace editing

@@ -33,12 +33,37 @@ public:
     void remove(const model::SurfaceItem *item);
     void selectAll();
 
+    // Changes made while a batch is open are reported once, when the last batch closes,
+    // and only when the selection then differs from what it was when the first opened
+    // (a click that selects the object already selected reports nothing).
+    class Batch {
+    public:
+        explicit Batch(Selection *s) : m_s(s) { m_s->beginBatch(); }
+        ~Batch() { m_s->endBatch(); }
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        Selection *m_s;
+    };
+    void beginBatch();
+    void endBatch();
+
 signals:
+    // Before the selection changes (what is selected is still as it was), and after.
+    void aboutToChange();
     void changed();
 
 private:
+    void willChange();
+    void didChange();
+
     model::SurfaceModel *m_surface;
     QVector<uint64_t> m_ids;
+    int m_batch = 0;
+    QVector<uint64_t> m_beforeBatch;
+    bool m_announced = false; // aboutToChange was sent in the open batch
+    bool m_dirty = false;
 };
 
 } // namespace editing

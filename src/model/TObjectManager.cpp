@@ -247,21 +247,21 @@ void TObjectManager::setBoundsFromUnits(SurfaceItem *item, const UnitRect &r, in
                     unitsToPixels(int64_t(r.bottom) - r.top, zoom));
 }
 
-void TObjectManager::RecordInsert(SurfaceItem *item, int zoom)
+void TObjectManager::recordInsert(SurfaceItem *item, int zoom)
 {
     if (!item || !item->data())
         return;
     m_changes.Record(ChangeType::Insert, item->id(), nullptr, nullptr, {}, item->data()->toRecord(zoom));
 }
 
-void TObjectManager::RecordDelete(SurfaceItem *item, int zoom)
+void TObjectManager::recordDelete(SurfaceItem *item, int zoom)
 {
     if (!item || !item->data())
         return;
     m_changes.Record(ChangeType::Delete, item->id(), nullptr, nullptr, item->data()->toRecord(zoom), {});
 }
 
-void TObjectManager::RecordBounds(SurfaceItem *item, const UnitRect &before, int zoom)
+void TObjectManager::recordBounds(SurfaceItem *item, const UnitRect &before, int zoom)
 {
     if (!item)
         return;
@@ -269,7 +269,7 @@ void TObjectManager::RecordBounds(SurfaceItem *item, const UnitRect &before, int
     m_changes.Record(ChangeType::Bounds, item->id(), &before, &after, {}, {});
 }
 
-void TObjectManager::RecordProperties(SurfaceItem *item, QByteArray oldRecord, int zoom)
+void TObjectManager::recordProperties(SurfaceItem *item, QByteArray oldRecord, int zoom)
 {
     if (!item || !item->data())
         return;

@@ -69,7 +69,7 @@ public:
     const RegionSlot &slot(int index) const { return m_slots[size_t(index)]; }
     // A new object from one checked record, on top of the stacking order and named like
     // a new one (paste uses it with keepInView on); null when nothing can be built.
-    SurfaceItem *RebuildObject(const QByteArray &record, int zoom, bool keepInView)
+    SurfaceItem *rebuildObject(const QByteArray &record, int zoom, bool keepInView)
     {
         return rebuild(record, zoom, keepInView);
     }
@@ -83,10 +83,10 @@ public:
     const TDOChangeStack &changes() const { return m_changes; }
     // Rectangle of an item in hundredths of an inch at `zoom`.
     static UnitRect unitRectOf(const SurfaceItem *item, int zoom);
-    void RecordInsert(SurfaceItem *item, int zoom);
-    void RecordDelete(SurfaceItem *item, int zoom);
-    void RecordBounds(SurfaceItem *item, const UnitRect &before, int zoom);
-    void RecordProperties(SurfaceItem *item, QByteArray oldRecord, int zoom);
+    void recordInsert(SurfaceItem *item, int zoom);
+    void recordDelete(SurfaceItem *item, int zoom);
+    void recordBounds(SurfaceItem *item, const UnitRect &before, int zoom);
+    void recordProperties(SurfaceItem *item, QByteArray oldRecord, int zoom);
     bool Undo(int zoom);
     bool Redo(int zoom);
 

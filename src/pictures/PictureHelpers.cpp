@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace pictures {
 
 namespace {
@@ -121,14 +124,27 @@ plat::Picture CropBitmap(const plat::Picture &bitmap, const QRect &part)
     return encodeLike(img.copy(cut), h);
 }
 
-QRect cropRectFromView(const QRect &cropRect, QSize viewSize, QSize bitmapSize)
+QRect cropRectFromView(const QRect &cropRect, const QRect &shown, QSize bitmapSize)
 {
-    if (viewSize.width() <= 0 || viewSize.height() <= 0)
+    if (shown.width() <= 0 || shown.height() <= 0)
         return {};
-    const double sx = double(bitmapSize.width()) / viewSize.width();
-    const double sy = double(bitmapSize.height()) / viewSize.height();
-    return QRect(int((cropRect.left() - 4) * sx), int((cropRect.top() - 4) * sy), int(cropRect.width() * sx),
-                 int(cropRect.height() * sy));
+    const double sx = double(bitmapSize.width()) / shown.width();
+    const double sy = double(bitmapSize.height()) / shown.height();
+    return QRect(int((cropRect.left() - shown.left()) * sx), int((cropRect.top() - shown.top()) * sy),
+                 int(cropRect.width() * sx), int(cropRect.height() * sy));
+}
+
+QRect fittedRect(QSize size, const QRect &area)
+{
+    if (size.width() <= 0 || size.height() <= 0 || area.isEmpty())
+        return {};
+    // In whole numbers, so an exact fit is exact.
+    int w = area.width(), h = area.height();
+    if (int64_t(size.width()) * area.height() >= int64_t(size.height()) * area.width())
+        h = std::max<int64_t>(1, int64_t(size.height()) * area.width() / size.width());
+    else
+        w = std::max<int64_t>(1, int64_t(size.width()) * area.height() / size.height());
+    return QRect(area.x() + (area.width() - w) / 2, area.y() + (area.height() - h) / 2, w, h);
 }
 
 QSize pictureSize(const plat::Picture &picture)

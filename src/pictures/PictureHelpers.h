@@ -31,11 +31,15 @@ plat::Picture MirrorHorizontal(const plat::Picture &bitmap);
 // keep at least one pixel.
 plat::Picture CropBitmap(const plat::Picture &bitmap, const QRect &part);
 // The part of a bitmap that a crop rectangle in the dialog's view selects: the view
-// shows the bitmap stretched over `viewSize` at (4, 4) of its panel, and `cropRect` is
-// in panel coordinates. sx = bitmap width / view width, and likewise sy; left =
-// trunc((left - 4) x sx), top = trunc((top - 4) x sy), width = trunc(width x sx),
-// height = trunc(height x sy).
-QRect cropRectFromView(const QRect &cropRect, QSize viewSize, QSize bitmapSize);
+// shows the bitmap over `shown` (panel coordinates), and `cropRect` is in panel
+// coordinates too. sx = bitmap width / shown width, and likewise sy; left =
+// trunc((left - shown left) x sx), top = trunc((top - shown top) x sy), width =
+// trunc(width x sx), height = trunc(height x sy).
+QRect cropRectFromView(const QRect &cropRect, const QRect &shown, QSize bitmapSize);
+// Where a picture of `size` is shown in `area` keeping its proportions: as large as fits,
+// centred (previews draw it so, with the rest of the area left blank). Empty for an
+// empty size.
+QRect fittedRect(QSize size, const QRect &area);
 
 // The picture's pixels: a bitmap decoded, a metafile drawn at its natural size (96 ppi)
 // on a transparent image. Null for a null or unreadable picture.

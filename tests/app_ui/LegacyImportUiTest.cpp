@@ -3,8 +3,8 @@
 #include "LegacySamples.h"
 
 #include "app/RecentFiles.h"
-#include "app/ui/MainForm.h"
-#include "document/ui/MDIChildForm.h"
+#include "app/ui/TMainForm.h"
+#include "document/ui/TMDIChildForm.h"
 #include "model/SurfaceModel.h"
 
 #include <QAbstractButton>
@@ -28,7 +28,6 @@
 
 using app::TMainForm;
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -2,10 +2,11 @@
 // the command line, the first window, the standard keys, the file dialogs and their error
 // boxes, and the licence and readme of About.
 #include "app/DesignPaths.h"
-#include "app/ui/AboutForm.h"
-#include "app/ui/MainForm.h"
+#include "app/ui/TAboutForm.h"
+#include "app/ui/TMainForm.h"
 #include "document/DesignDocument.h"
-#include "document/ui/MDIChildForm.h"
+#include "document/DesignEditor.h"
+#include "document/ui/TMDIChildForm.h"
 #include "editing/ui/CardPanelView.h"
 
 #include <QAction>
@@ -35,7 +36,6 @@
 using app::TMainForm;
 using document::TMDIChildForm;
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -229,7 +229,7 @@ TEST_F(ShellTest, FirstWindowFillsMostOfTheScreenWithARoomyPropertyEditor)
 
     form->OpenDesignFile(card, false);
     ASSERT_EQ(form->documents().size(), 1);
-    form->documents().first()->SelectAll();
+    form->documents().first()->editor()->SelectAll();
     form->UpdateCommands();
     QApplication::processEvents();
     ASSERT_TRUE(panel->isVisible());
@@ -293,7 +293,7 @@ TEST_F(ShellTest, DeleteKeysAskAndRedoKeyRedoes)
         w->setFocus();
         QTest::keyClick(w, key, mods);
     };
-    doc->SelectAll();
+    doc->editor()->SelectAll();
     {
         ModalAnswerer no(QMessageBox::No);
         press(panel, Qt::Key_Delete);
@@ -315,7 +315,7 @@ TEST_F(ShellTest, DeleteKeysAskAndRedoKeyRedoes)
     EXPECT_EQ(doc->objectCount(), 1);
 
     // Backspace in the zoom box edits the zoom box.
-    doc->SelectAll();
+    doc->editor()->SelectAll();
     auto *zoom = form->findChild<QComboBox *>(QStringLiteral("ZoomCombo"));
     zoom->lineEdit()->end(false);
     const QString before = zoom->currentText();

@@ -1,7 +1,7 @@
 // The Personal Database dialog and its Import dialog, driven through their named widgets.
 #include "../contacts/ContactsTestSupport.h"
 
-#include "app/ui/MainForm.h"
+#include "app/ui/TMainForm.h"
 #include "contacts/ContactImport.h"
 #include "contacts/ui/PDBForm.h"
 #include "contacts/ui/PDBImportForm.h"

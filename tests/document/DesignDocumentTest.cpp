@@ -10,8 +10,6 @@
 
 using document::DesignDocument;
 
-// Readable failure output for QString comparisons.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Alignment arithmetic on a 350 x 200 surface with margins of 8 pixels.
 #include "editing/Align.h"
 #include "editing/Selection.h"
-#include "editing/StretchHandle.h"
+#include "editing/TStretchHandle.h"
 #include "model/SurfaceModel.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ struct Fixture {
         handle.Attach(it);
         return it;
     }
-    void run(int op) { editing::ApplyAlignment(handle, surface, op); }
+    void run(int op) { editing::applyAlignment(handle, surface, op); }
 };
 
 } // namespace
@@ -159,7 +159,7 @@ TEST(Align, LockedSelectionOnlyMovesWithTheObjectOperations)
     SurfaceItem *b = f.select(80, 60, 40, 10);
     f.handle.Locked = true;
     f.run(editing::AlignLeft);
-    editing::ApplyFitToMargins(f.handle, f.surface);
+    editing::applyFitToMargins(f.handle, f.surface);
     EXPECT_EQ(a->left(), 50);
     f.run(editing::AlignGroupLeft);
     EXPECT_EQ(b->left(), 48);
@@ -169,14 +169,14 @@ TEST(Align, FitToMarginsStretchesTheFrame)
 {
     Fixture f;
     SurfaceItem *it = f.select(40, 40, 50, 20);
-    editing::ApplyFitToMargins(f.handle, f.surface);
+    editing::applyFitToMargins(f.handle, f.surface);
     EXPECT_EQ(f.handle.frame(), QRect(8, 8, 334, 184));
     EXPECT_EQ(it->bounds(), QRect(10, 10, 329, 179));
 
     Fixture g;
     SurfaceItem *a = g.select(20, 20, 10, 10);
     SurfaceItem *b = g.select(60, 40, 20, 20); // frame (18, 18, 65, 45)
-    editing::ApplyFitToMargins(g.handle, g.surface);
+    editing::applyFitToMargins(g.handle, g.surface);
     // Both move by (-10, -10) and grow by (269, 139): not scaled in proportion.
     EXPECT_EQ(a->bounds(), QRect(10, 10, 279, 149));
     EXPECT_EQ(b->bounds(), QRect(50, 30, 289, 159));

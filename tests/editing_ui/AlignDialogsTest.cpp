@@ -1,6 +1,6 @@
 // The Alignment and Margins dialogs on their own: what they show and what they hand back.
-#include "editing/ui/AlignForm.h"
-#include "editing/ui/MarginsForm.h"
+#include "editing/ui/TAlignForm.h"
+#include "editing/ui/TMarginForm.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 // The layout dialog's number fields: counts take digits, lengths numbers of 0 or more, and a
 // refused OK names the field and puts the cursor in it.
 #include "layout/LayoutFile.h"
-#include "layout/ui/EditLayoutForm.h"
+#include "layout/ui/TEditLayoutForm.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -21,7 +21,6 @@ using legacysamples::Bcd;
 using legacysamples::Bco;
 using legacysamples::OldObject;
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

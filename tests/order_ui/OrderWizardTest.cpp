@@ -5,7 +5,7 @@
 #include "../order/OrderTestSupport.h"
 
 #include "TestSupport.h"
-#include "app/ui/MainForm.h"
+#include "app/ui/TMainForm.h"
 #include "document/DesignDocument.h"
 #include "order/OrderService.h"
 #include "order/OrderSettings.h"

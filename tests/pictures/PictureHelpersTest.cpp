@@ -4,8 +4,8 @@
 #include "platform/metafile/EmfRecorder.h"
 #include "platform/metafile/Metafile.h"
 
-#include "../metafile/MetafileBuilders.h"
-#include "../metafile/RecordingCanvas.h"
+#include "MetafileBuilders.h"
+#include "RecordingCanvas.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -173,17 +173,36 @@ TEST(PictureEdits, RotateMirrorAndCropKeepTheDepth)
 TEST(PictureEdits, CropRectangleFromTheView)
 {
     // The crop rectangle at its first place on a 316 x 314 bitmap in the 158 x 157 view.
-    EXPECT_EQ(cropRectFromView(QRect(8, 8, 57, 57), QSize(158, 157), QSize(316, 314)), QRect(8, 8, 114, 114));
-    EXPECT_EQ(cropRectFromView(QRect(4, 4, 158, 157), QSize(158, 157), QSize(79, 50)), QRect(0, 0, 79, 50));
-    EXPECT_EQ(cropRectFromView(QRect(10, 10, 5, 5), QSize(0, 157), QSize(79, 50)), QRect());
+    EXPECT_EQ(cropRectFromView(QRect(8, 8, 57, 57), QRect(4, 4, 158, 157), QSize(316, 314)), QRect(8, 8, 114, 114));
+    EXPECT_EQ(cropRectFromView(QRect(4, 4, 158, 157), QRect(4, 4, 158, 157), QSize(79, 50)), QRect(0, 0, 79, 50));
+    EXPECT_EQ(cropRectFromView(QRect(10, 10, 5, 5), QRect(4, 4, 0, 157), QSize(79, 50)), QRect());
     QImage big(316, 314, QImage::Format_RGB32);
     big.fill(qRgb(1, 2, 3));
     big.setPixel(8, 8, qRgb(200, 0, 0));
     const plat::Picture cut = CropBitmap(plat::Picture::bitmap(plat::bmp::encodeBmpFile(big, 24)),
-                                         cropRectFromView(QRect(8, 8, 57, 57), QSize(158, 157), QSize(316, 314)));
+                                         cropRectFromView(QRect(8, 8, 57, 57), QRect(4, 4, 158, 157), QSize(316, 314)));
     const QImage c = decodePicture(cut);
     ASSERT_EQ(c.size(), QSize(114, 114));
     EXPECT_EQ(c.pixel(0, 0), qRgb(200, 0, 0));
+    // A picture shown with bands above and below: the crop counts from where it shows.
+    EXPECT_EQ(cropRectFromView(QRect(4, 64, 79, 10), QRect(4, 44, 158, 79), QSize(316, 158)), QRect(0, 40, 158, 20));
+}
+
+TEST(PictureEdits, PreviewsKeepThePicturesProportions)
+{
+    const QRect area(4, 4, 158, 157);
+    const struct {
+        QSize picture;
+        QRect expected;
+    } cases[] = {
+        {{316, 314}, {4, 4, 158, 157}},  // nearly square: fills the area
+        {{200, 50}, {4, 63, 158, 39}},   // wide: bands above and below
+        {{50, 200}, {63, 4, 39, 157}},   // tall: bands left and right
+        {{10, 10}, {4, 4, 157, 157}},    // small pictures grow to fit
+        {{0, 10}, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fittedRect(c.picture, area), c.expected) << c.picture.width() << " x " << c.picture.height();
 }
 
 TEST(PictureDrawing, BitmapsStretchAndMetafilesPlay)

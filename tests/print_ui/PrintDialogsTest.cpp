@@ -1,10 +1,10 @@
 // The print dialog, the instructions for the second side, the preview window and the
 // document's print command driven through its dialogs.
-#include "print/ui/PreviewForm.h"
+#include "print/ui/TPreviewForm.h"
 #include "print/ui/PrintDesign.h"
-#include "print/ui/PrintForm.h"
+#include "print/ui/TPrintForm.h"
 
-#include "app/AppOptions.h"
+#include "settings/AppOptions.h"
 #include "document/DesignDocument.h"
 #include "model/SurfaceItem.h"
 #include "model/TObjectData.h"
@@ -233,7 +233,7 @@ TEST(PrintDesign, PrintsThroughTheDialogToThePrinterAndLeavesTheDesignAsItWas)
         f->QtyEdit->setText(QStringLiteral("2"));
         f->OkBtn->click();
     });
-    app::TAppOptions options;
+    settings::TAppOptions options;
     EXPECT_TRUE(runPrintDialog(nullptr, doc, options, false));
     EXPECT_TRUE(QFile::exists(pdf));
     EXPECT_EQ(doc.zoom(), 200);

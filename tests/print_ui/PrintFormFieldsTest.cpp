@@ -1,5 +1,5 @@
 // The print dialog's number fields take digits only; what they hold is checked on OK.
-#include "print/ui/PrintForm.h"
+#include "print/ui/TPrintForm.h"
 
 #include <QLineEdit>
 #include <QTest>

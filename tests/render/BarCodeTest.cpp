@@ -1,6 +1,6 @@
 // Bar code encoders against the published symbologies, and the drawing geometry.
 
-#include "RenderTestSupport.h"
+#include "ImageCanvas.h"
 #include "render/BarCode.h"
 
 #include <QSet>

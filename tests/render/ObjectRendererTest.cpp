@@ -1,6 +1,6 @@
 // The object renderer at several zooms, checked by probing the pixels it draws.
 
-#include "RenderTestSupport.h"
+#include "ImageCanvas.h"
 #include "model/SurfaceItem.h"
 #include "model/TObjectData.h"
 #include "render/ObjectRenderer.h"

@@ -2,7 +2,7 @@
 // arc text, shadows and the style controls. Layout is measured with the shipped test
 // font so the results do not depend on the machine's fonts.
 
-#include "RenderTestSupport.h"
+#include "ImageCanvas.h"
 #include "render/BarCode.h"
 #include "render/TextStyles.h"
 

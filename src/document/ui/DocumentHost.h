@@ -1,7 +1,8 @@
 #pragma once
-// What a document window needs of the frame that hosts it.
+// What a document window needs of the frame that hosts it. The frame learns about the
+// document's changes from the window's signals; it is never called to refresh.
 
-#include "app/AppOptions.h"
+#include "settings/AppOptions.h"
 
 #include <QString>
 
@@ -12,8 +13,7 @@ namespace document {
 class DocumentHost {
 public:
     virtual ~DocumentHost() = default;
-    virtual const app::TAppOptions &appOptions() const = 0;
-    virtual void UpdateCommands() = 0;
+    virtual const settings::TAppOptions &appOptions() const = 0;
     // Refreshes the commands once the closing window no longer counts.
     virtual void startEnableTimer() = 0;
     virtual QMenu *objectMenu() const = 0;
@@ -24,9 +24,6 @@ public:
     virtual void setCurrentTool(int) {}
     // Panel 0 of the status bar.
     virtual void showMousePosition(const QString &) {}
-    // The object list of the active document, and the property editor.
-    virtual void refreshObjectList() {}
-    virtual void refreshPropertyEditor(bool /*resetPage*/) {}
 };
 
 } // namespace document

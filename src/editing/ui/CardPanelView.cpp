@@ -1,6 +1,6 @@
 #include "editing/ui/CardPanelView.h"
 
-#include "editing/StretchHandle.h"
+#include "editing/TStretchHandle.h"
 #include "editing/SurfacePainter.h"
 #include "model/SurfaceModel.h"
 #include "platform/gdi/PainterCanvas.h"
@@ -39,6 +39,11 @@ void CardPanelView::paintEvent(QPaintEvent *)
         gdi::PainterCanvas canvas(painter);
         paintSurface(canvas, *m_surface, m_zoom);
     }
+    if (!m_insertionOutline.isNull()) {
+        painter.setPen(QPen(Qt::black, 0, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(m_insertionOutline.adjusted(0, 0, -1, -1));
+    }
     if (!m_handle || !m_handle->visible())
         return;
     // The selection overlay: grab squares, and the outline of a drag in progress.
@@ -52,6 +57,14 @@ void CardPanelView::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(o.adjusted(0, 0, -1, -1));
     }
+}
+
+void CardPanelView::setInsertionOutline(const QRect &r)
+{
+    if (r == m_insertionOutline)
+        return;
+    m_insertionOutline = r;
+    update();
 }
 
 void CardPanelView::setStretchHandle(TStretchHandle *handle)

@@ -25,6 +25,9 @@ public:
     // The selection frame whose grab squares and drag outline are painted over the
     // surface.
     void setStretchHandle(TStretchHandle *handle);
+    // The rectangle an insertion tool is drawing, shown as a dotted outline (empty: none).
+    void setInsertionOutline(const QRect &r);
+    QRect insertionOutline() const { return m_insertionOutline; }
     // Keys pressed while the surface has the focus; true when the key was used.
     void setKeyHandler(std::function<bool(int key)> handler) { m_keyHandler = std::move(handler); }
 
@@ -47,6 +50,7 @@ private:
     model::SurfaceModel *m_surface;
     int m_zoom = 100;
     TStretchHandle *m_handle = nullptr;
+    QRect m_insertionOutline;
     std::function<bool(int)> m_keyHandler;
 };
 

@@ -1,7 +1,7 @@
 #include "layout/ui/LayoutCommands.h"
 
 #include "document/DesignDocument.h"
-#include "layout/ui/EditLayoutForm.h"
+#include "layout/ui/TEditLayoutForm.h"
 
 namespace layout {
 

@@ -1,7 +1,8 @@
 #include "order/ui/OrderCommand.h"
 
 #include "document/DesignDocument.h"
-#include "document/ui/MDIChildForm.h"
+#include "document/DesignEditor.h"
+#include "document/ui/TMDIChildForm.h"
 #include "files/DesignFile.h"
 #include "order/OrderDesign.h"
 #include "order/ui/OWizMainForm.h"
@@ -27,7 +28,7 @@ void runOrderCommand(QWidget *parent, document::TMDIChildForm *child)
 {
     if (!child)
         return;
-    child->SelectNone();
+    child->editor()->SelectNone();
     runOrderWizard(parent, *child->doc());
 }
 

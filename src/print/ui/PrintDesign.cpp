@@ -1,10 +1,10 @@
 #include "print/ui/PrintDesign.h"
 
-#include "app/AppOptions.h"
+#include "settings/AppOptions.h"
 #include "document/DesignDocument.h"
-#include "print/PrintJob.h"
-#include "print/ui/PreviewForm.h"
-#include "print/ui/PrintForm.h"
+#include "print/TPrintJob.h"
+#include "print/ui/TPreviewForm.h"
+#include "print/ui/TPrintForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,7 +44,7 @@ bool printOrPreviewSide(QWidget *parent, TPrintJob &job, TPreviewPrinter &engine
 
 } // namespace
 
-bool runPrintDialog(QWidget *parent, document::DesignDocument &doc, const app::TAppOptions &options, bool preview)
+bool runPrintDialog(QWidget *parent, document::DesignDocument &doc, const settings::TAppOptions &options, bool preview)
 {
     TPrintJob job(doc);
     if (!job.SaveCurrentRegion())

@@ -6,7 +6,7 @@
 class QPrinter;
 class QWidget;
 
-namespace app {
+namespace settings {
 struct TAppOptions;
 }
 namespace document {
@@ -21,7 +21,7 @@ class TPrintForm;
 QPrinter &sharedPrinter();
 
 // Runs the whole command for `doc`. Returns true when a side was printed or previewed.
-bool runPrintDialog(QWidget *parent, document::DesignDocument &doc, const app::TAppOptions &options, bool preview);
+bool runPrintDialog(QWidget *parent, document::DesignDocument &doc, const settings::TAppOptions &options, bool preview);
 
 
 } // namespace print

@@ -1,0 +1,28 @@
+// The print commands of the main window: Print and Print Preview run the active
+// document's print command (the tool buttons share the menu items' actions).
+#include "app/ui/TMainForm.h"
+
+#include "document/ui/TMDIChildForm.h"
+#include "print/ui/PrintDesign.h"
+
+#include <QAction>
+
+namespace app {
+
+void TMainForm::connectPrintCommands()
+{
+    auto wire = [this](const char *name, bool preview) {
+        if (QAction *a = action(QLatin1String(name)))
+            connect(a, &QAction::triggered, this, [this, preview] {
+                if (TMDIChildForm *d = activeDocument()) {
+                    print::runPrintDialog(this, *d->doc(), appOptions(), preview);
+                    d->update();
+                    UpdateCommands();
+                }
+            });
+    };
+    wire("PrintMI", false);
+    wire("PrintPreviewMI", true);
+}
+
+} // namespace app
