@@ -12,6 +12,10 @@
 
 int main(int argc, char **argv)
 {
+    // The commands and the desktop program keep the user's data and settings in the same
+    // folders (~/.local/share/ostravel/ostravel, ~/.config/ostravel/ostravel).
+    QCoreApplication::setOrganizationName(QStringLiteral("ostravel"));
+    QCoreApplication::setApplicationName(QStringLiteral("ostravel"));
     if (cli::isCommand(argc, argv)) {
         // Commands never open a window: they run without a display.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -21,8 +25,6 @@ int main(int argc, char **argv)
     }
     Q_INIT_RESOURCE(ostravel);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("ostravel"));
-    QApplication::setOrganizationName(QStringLiteral("ostravel"));
     QApplication::setApplicationDisplayName(app::ProductName());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ostravel.svg")));
 
