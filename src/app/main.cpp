@@ -4,6 +4,7 @@
 #include "app/DesktopIntegration.h"
 #include "app/SingleInstance.h"
 #include "app/ui/AboutForm.h"
+#include "app/ui/HelpDispatch.h"
 #include "app/ui/MainForm.h"
 #include "cli/Commands.h"
 
@@ -27,6 +28,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(app::ProductName());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ostravel.svg")));
+    // F1 and every Help button open their page of the manual.
+    app::HelpDispatcher::install();
 
     // A second start in the same graphical session hands its files to the running program,
     // which comes to the front.
