@@ -3,6 +3,8 @@
 #include "platform/ProgramFolder.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -131,6 +133,33 @@ QString folded(const QString &s)
     return out;
 }
 
+// The folded plain text of a page, read once per change of the file (searching parses every
+// page, which would otherwise happen at every search). Null when the page cannot be read.
+QString searchableText(const QString &path)
+{
+    struct Entry {
+        QDateTime modified;
+        qint64 size = -1;
+        QString text;
+    };
+    static QHash<QString, Entry> cache;
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    Entry &e = cache[path];
+    if (e.size == info.size() && e.modified == info.lastModified())
+        return e.text;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    e.text = folded(pageText(QString::fromUtf8(f.read(4 << 20))));
+    if (e.text.isNull())
+        e.text = QLatin1String("");
+    e.size = info.size();
+    e.modified = info.lastModified();
+    return e.text;
+}
+
 } // namespace
 
 const std::vector<Page> &pages() { return kPages; }
@@ -218,10 +247,9 @@ QList<SearchHit> search(const QString &folder, const QString &query)
     if (words.isEmpty() || folder.isEmpty())
         return hits;
     for (const Page &p : kPages) {
-        QFile f(folder + QLatin1Char('/') + QLatin1String(p.file));
-        if (!f.open(QIODevice::ReadOnly))
+        const QString text = searchableText(folder + QLatin1Char('/') + QLatin1String(p.file));
+        if (text.isNull())
             continue;
-        const QString text = folded(pageText(QString::fromUtf8(f.read(4 << 20))));
         const QString title = folded(QString::fromUtf8(p.title));
         int score = 0;
         bool all = true;

@@ -69,6 +69,7 @@ TEST(HelpWindow, ContentsListEveryPageAndOpenIt)
     EXPECT_EQ(w.currentTarget(), "print.html");
     EXPECT_TRUE(w.browser()->toPlainText().startsWith("Print cards"));
     w.showTarget("margins.html");
+    EXPECT_EQ(w.currentTarget(), "margins.html");
     EXPECT_EQ(tree->currentItem()->data(0, Qt::UserRole).toString(), "margins.html");
 }
 

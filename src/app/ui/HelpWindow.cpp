@@ -171,9 +171,11 @@ void HelpWindow::showTarget(const QString &target)
     m_browser->setSource(url);
 }
 
-void HelpWindow::syncContents()
+void HelpWindow::syncContents(const QUrl &source)
 {
-    const QString file = currentTarget().section(QLatin1Char('#'), 0, 0);
+    // The browser reports the new source before source() returns it.
+    const QString file = source.isLocalFile() && !m_folder.isEmpty()
+        ? QDir(m_folder).relativeFilePath(source.toLocalFile()) : QString();
     QTreeWidgetItemIterator it(m_contents);
     for (; *it; ++it)
         if ((*it)->data(0, Qt::UserRole).toString() == file) {

@@ -12,6 +12,7 @@ class QTextBrowser;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QUrl;
 
 namespace app {
 
@@ -43,7 +44,7 @@ public:
 
 private:
     void buildContents();
-    void syncContents();
+    void syncContents(const QUrl &source);
     void openSearchHit();
 
     QString m_folder;
