@@ -47,7 +47,7 @@ HelpWindow::HelpWindow(QWidget *parent, const QString &folder)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
     setSizeGripEnabled(true);
-    resize(900, 620);
+    resize(960, 640);
 
     auto *v = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
@@ -92,7 +92,7 @@ HelpWindow::HelpWindow(QWidget *parent, const QString &folder)
     split->addWidget(m_tabs);
     split->addWidget(m_browser);
     split->setStretchFactor(1, 3);
-    split->setSizes({250, 650});
+    split->setSizes({310, 650});
     v->addWidget(split, 1);
 
     m_back->setEnabled(false);
