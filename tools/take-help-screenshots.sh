@@ -64,7 +64,10 @@ shot "Ostravel Help" help-window.png F1
 kill $pid
 '
 # The order wizard's pages come from tools/take-order-screenshots.sh, which needs the demo shop.
-for page in products billing summary; do
+for page in products billing shipping summary; do
     cp "docs/order-$page.png" "$out/order-$page.png"
 done
+# The first card's steps come from tools/take-readme-screenshots.sh.
+cp docs/first-card-3-format.png "$out/first-card-format.png"
+cp docs/first-card-5-preview.png "$out/print-preview.png"
 ls -l "$out"

@@ -42,6 +42,30 @@ QString brokenTarget(const QString &fromFolder, const QString &target)
     return {};
 }
 
+int wordsIn(const QString &html)
+{
+    return int(pageText(html).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size());
+}
+
+// The words a help context shows: its page, or from its anchor to the next heading of the
+// same or a higher level.
+int wordsOfTarget(const QString &folder, const QString &target)
+{
+    const QString html = text(folder + "/" + target.section('#', 0, 0));
+    const QString anchor = target.section('#', 1);
+    if (anchor.isEmpty())
+        return wordsIn(html);
+    const QRegularExpression at(QStringLiteral("<(h[1-6])\\b[^>]*\\bid\\s*=\\s*\"%1\"").arg(QRegularExpression::escape(anchor)));
+    const auto m = at.match(html);
+    if (!m.hasMatch())
+        return 0;
+    const int level = m.captured(1).mid(1).toInt();
+    const QRegularExpression next(QStringLiteral("<h[1-%1]\\b").arg(level));
+    const auto n = next.match(html, m.capturedEnd());
+    const qsizetype end = n.hasMatch() ? n.capturedStart() : html.size();
+    return wordsIn(html.mid(m.capturedStart(), end - m.capturedStart()));
+}
+
 // Every file of the program's sources.
 QStringList sourceFiles()
 {
@@ -86,6 +110,10 @@ TEST(HelpTopics, EveryContextOpensAnExistingPageAndAnchor)
         }
         EXPECT_NE(pageForFile(c.target), nullptr) << "target is not a page of the contents";
         EXPECT_EQ(brokenTarget(helpRoot(), c.target), QString());
+        // A topic explains something: a page of a manual, a section of a page that says
+        // more than its heading.
+        const int words = wordsOfTarget(helpRoot(), c.target);
+        EXPECT_GE(words, QString(c.target).contains('#') ? 25 : 120) << c.target << " has " << words << " words";
     }
     // The dialogs' own numbers.
     for (int n : {105, 106, 107, 110, 111, 113, 114, 116, 117, 118, 119})
@@ -166,6 +194,26 @@ TEST(HelpTopics, EveryLinkAndPictureOfEveryPageResolves)
             EXPECT_TRUE(contents.contains(QString("href=\"%1\"").arg(p.file))) << p.file;
         }
     }
+}
+
+TEST(HelpTopics, WordsOfATargetStopAtTheNextHeadingOfItsLevel)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(testsupport::writeFile(tmp.path() + "/p.html",
+                                       "<html><head><title>x y</title></head><body><h1>T</h1><p>one two three</p>"
+                                       "<h2 id=\"a\">A b</h2><p>four five</p><h3>Sub</h3><p>six</p>"
+                                       "<h2 id=\"c\">C</h2><p>seven</p></body></html>"));
+    const struct {
+        const char *target;
+        int words;
+    } cases[] = {
+        {"p.html", 12},       // the title is no text of the page
+        {"p.html#a", 6},      // its heading and its subsection, up to the next h2
+        {"p.html#c", 2},      // up to the end
+        {"p.html#none", 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(wordsOfTarget(tmp.path(), c.target), c.words) << c.target;
 }
 
 TEST(HelpTopics, ObjectNamesMatchPlainAndBelowTheirWindow)
