@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running Ostravel need (clang and
-# its libFuzzer runtime for the fuzz targets that .ci/run replays).
+# its libFuzzer runtime for the fuzz targets that .ci/run replays; the desktop-file,
+# software-centre and MIME tools for the install test).
 # Does nothing when everything is present; as root it runs apt-get itself, otherwise
 # it prints the command to run.
 set -euo pipefail
@@ -15,6 +16,7 @@ packages=(
   poppler-utils xvfb xauth python3 python3-pyftpdlib
   clang libclang-rt-14-dev
   glabels-data
+  desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin file
 )
 
 missing=()

@@ -99,10 +99,20 @@ ICONS = {
     'group-vcenter': guide(False, 12) + vbars([14, 10], 'center') + f'<rect x="3" y="4" width="18" height="16" fill="none" stroke="{INK}" stroke-dasharray="2,2"/>',
     'group-bottom': guide(False, 21) + vbars([14, 10], 'bottom') + f'<rect x="3" y="4" width="18" height="16" fill="none" stroke="{INK}" stroke-dasharray="2,2"/>',
     'group-vspace': ''.join(f'<rect x="7" y="{y}" width="10" height="4" fill="{ACCENT}"/>' for y in (2, 10, 18)) + arrow('M20 6v12'),
-    'ostravel': f'<rect x="1" y="4" width="22" height="16" rx="2" fill="{PAPER}" stroke="{INK}" stroke-width="1.4"/>'
-                f'<rect x="3" y="6" width="7" height="7" fill="{ACCENT}"/>'
-                f'<path d="M12 8h9M12 11h7M3 16h18" stroke="{INK}" stroke-width="1.4"/>',
 }
+
+# The application icon (window, About box, menus and file managers) on a 64 x 64 grid: it
+# is installed as the scalable hicolor icon and rendered to the fixed sizes at build time.
+APP_ICON = ('<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">'
+            f'<rect x="9" y="9" width="48" height="30" rx="3" fill="{ACCENT}" stroke="{INK}" stroke-width="2" '
+            'transform="rotate(-9 33 24)"/>'
+            f'<rect x="5" y="23" width="54" height="33" rx="3" fill="{PAPER}" stroke="{INK}" stroke-width="2.5"/>'
+            f'<rect x="10" y="29" width="14" height="14" rx="1" fill="{ACCENT}"/>'
+            f'<circle cx="17" cy="34" r="3" fill="{PAPER}"/><path d="M11.5 43a5.5 5 0 0 1 11 0z" fill="{PAPER}"/>'
+            f'<rect x="28" y="30" width="25" height="4" rx="1" fill="{INK}"/>'
+            '<rect x="28" y="37" width="18" height="3" rx="1" fill="#8a97a6"/>'
+            '<rect x="10" y="48" width="43" height="3" rx="1" fill="#d9432f"/>'
+            '</svg>\n')
 
 SPLASH = ('<svg xmlns="http://www.w3.org/2000/svg" width="400" height="240" viewBox="0 0 400 240">'
           f'<rect width="400" height="240" fill="{ACCENT}"/>'
@@ -119,6 +129,8 @@ def main():
     for name, body in ICONS.items():
         with open(os.path.join(OUT, name + '.svg'), 'w') as f:
             f.write(svg(body))
+    with open(os.path.join(OUT, 'ostravel.svg'), 'w') as f:
+        f.write(APP_ICON)
     with open(os.path.join(OUT, 'splash.svg'), 'w') as f:
         f.write(SPLASH)
 

@@ -3,6 +3,7 @@
 #include "settings/Product.h"
 #include "app/DesktopIntegration.h"
 #include "app/SingleInstance.h"
+#include "app/ui/HelpDispatch.h"
 #include "app/ui/TAboutForm.h"
 #include "app/ui/TMainForm.h"
 #include "cli/Commands.h"
@@ -12,6 +13,10 @@
 
 int main(int argc, char **argv)
 {
+    // The commands and the desktop program keep the user's data and settings in the same
+    // folders (~/.local/share/ostravel/ostravel, ~/.config/ostravel/ostravel).
+    QCoreApplication::setOrganizationName(QStringLiteral("ostravel"));
+    QCoreApplication::setApplicationName(QStringLiteral("ostravel"));
     if (cli::isCommand(argc, argv)) {
         // Commands never open a window: they run without a display.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -21,10 +26,10 @@ int main(int argc, char **argv)
     }
     Q_INIT_RESOURCE(ostravel);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("ostravel"));
-    QApplication::setOrganizationName(QStringLiteral("ostravel"));
     QApplication::setApplicationDisplayName(settings::ProductName());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ostravel.svg")));
+    // F1 and every Help button open their page of the manual.
+    app::HelpDispatcher::install();
 
     // A second start in the same graphical session hands its files to the running program,
     // which comes to the front.

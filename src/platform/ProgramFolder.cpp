@@ -1,5 +1,6 @@
 #include "platform/ProgramFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -68,8 +69,20 @@ ProgramFolder ProgramFolder::current()
     QString user;
     if (home.isEmpty())
         user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString beside = QCoreApplication::instance()
+        ? installedBeside(QCoreApplication::applicationDirPath()) : QString();
+    if (!beside.isEmpty())
+        return fromFolders(home, user, beside, {});
     return fromFolders(home, user, QStringLiteral(OSTRAVEL_INSTALL_DATA_DIR),
                        QStringLiteral(OSTRAVEL_SOURCE_DATA_DIR));
+}
+
+QString ProgramFolder::installedBeside(const QString &programFolder)
+{
+    if (programFolder.isEmpty())
+        return {};
+    const QString data = QDir::cleanPath(programFolder + QStringLiteral("/../share/ostravel"));
+    return QFileInfo(data).isDir() ? data : QString();
 }
 
 ProgramFolder ProgramFolder::fromFolders(const QString &home, const QString &userData,

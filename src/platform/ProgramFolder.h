@@ -18,8 +18,15 @@ namespace plat {
 class ProgramFolder {
 public:
     // The folders as the environment sets them now (OSTRAVEL_HOME, the user's data
-    // location, the installed and source data folders that exist).
+    // location, the installed and source data folders that exist). An installed program
+    // (share/ostravel beside its bin folder) reads only its own installed data, wherever
+    // it was installed; a program in a build tree reads the configured install folder
+    // and the source tree's data.
     static ProgramFolder current();
+
+    // The data folder of a program installed under a prefix: <prefix>/share/ostravel for
+    // a program in <prefix>/bin. Empty when there is no such folder (a build tree).
+    static QString installedBeside(const QString &programFolder);
 
     // The split from explicit folders. `home` non-empty wins over everything else;
     // folders that do not exist (except the user folder) are dropped from the read

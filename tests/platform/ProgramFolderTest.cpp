@@ -155,3 +155,20 @@ TEST(ProgramFolder, NamesFromCaseBlindSystemsFindFilesInAnyLetterCase)
     EXPECT_EQ(names(pf.listFiles("TEMPLATE/Standard/CARDS", {"*.CCT"})), QStringList{"x.cct"});
     EXPECT_TRUE(pf.findFile("License.RTF/x").isEmpty());
 }
+
+TEST(ProgramFolder, InstalledProgramFindsItsDataBesideItsBinFolder)
+{
+    QTemporaryDir tmp;
+    const QString prefix = tmp.path() + "/opt/cards";
+    QDir().mkpath(prefix + "/bin");
+    // A build tree: no share/ostravel above the program.
+    EXPECT_TRUE(ProgramFolder::installedBeside(prefix + "/bin").isEmpty());
+    EXPECT_TRUE(ProgramFolder::installedBeside({}).isEmpty());
+    QDir().mkpath(prefix + "/share/ostravel/Template");
+    EXPECT_EQ(ProgramFolder::installedBeside(prefix + "/bin"), prefix + "/share/ostravel");
+    EXPECT_EQ(ProgramFolder::installedBeside(prefix + "/bin/"), prefix + "/share/ostravel");
+    // A file of that name is not a data folder.
+    QDir(prefix + "/share/ostravel").removeRecursively();
+    ASSERT_TRUE(writeFile(prefix + "/share/ostravel", "not a folder"));
+    EXPECT_TRUE(ProgramFolder::installedBeside(prefix + "/bin").isEmpty());
+}

@@ -24,6 +24,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QScrollArea>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -208,6 +210,44 @@ TEST(PreviewForm, ZoomItemsAndTheZoomTool)
     f.FitWidthBut->click();
     EXPECT_EQ(f.ZoomBox->currentText(), QStringLiteral("Fit To Width"));
     EXPECT_TRUE(f.FitWidthBut->isChecked());
+}
+
+TEST(PreviewForm, FittingZoomFollowsTheShownAndResizedWindow)
+{
+    TPreviewPrinter e;
+    e.TextOptions = cards();
+    e.InitNonGenerated(1, 10, letter(100));
+    e.OnDrawElement = [](TPreviewPrinter &, int, gdi::Canvas &, const QRect &) {};
+    TPreviewForm f(e, nullptr);
+    ASSERT_EQ(f.ZoomBox->currentText(), QStringLiteral("Fit To Page"));
+    f.resize(600, 700);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QCoreApplication::processEvents();
+    // The whole page fills the visible area in one direction (the zoom was worked out
+    // from the viewport before the window was laid out: a page a few pixels high).
+    auto fits = [&](const char *when) {
+        SCOPED_TRACE(when);
+        const QSize area = f.scrollBox()->viewport()->size();
+        const QSize page = f.pageView(0)->size();
+        EXPECT_LE(page.width(), area.width());
+        EXPECT_LE(page.height(), area.height());
+        EXPECT_GE(std::max(page.width() * 100 / area.width(), page.height() * 100 / area.height()), 85)
+            << page.width() << "x" << page.height() << " in " << area.width() << "x" << area.height();
+    };
+    fits("shown");
+    const QSize before = f.pageView(0)->size();
+    f.resize(800, 1000);
+    QCoreApplication::processEvents();
+    fits("resized");
+    EXPECT_GT(f.pageView(0)->height(), before.height());
+    // A zoom the user chose stays as it is.
+    f.ZoomBox->setCurrentIndex(6); // 100%
+    const QSize chosen = f.pageView(0)->size();
+    f.resize(600, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.pageView(0)->size(), chosen);
+    EXPECT_DOUBLE_EQ(f.zoomFactor(), 1.0);
 }
 
 TEST(PrintDesign, PrintsThroughTheDialogToThePrinterAndLeavesTheDesignAsItWas)

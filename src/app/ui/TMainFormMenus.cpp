@@ -218,8 +218,7 @@ void TMainForm::buildMenus()
         order::ui::runOrderCommand(this, activeDocument());
     });
     connect(m_actions.value(QStringLiteral("PersonalDatabaseMI")), &QAction::triggered, this, [this] {
-        contacts::TPDBForm dlg(this);
-        connect(&dlg, &contacts::TPDBForm::helpRequested, this, [this](int) { HelpTopicsMIClick(); });
+        contacts::TPDBForm dlg(this);   // its Help button opens its page (HelpDispatcher)
         dlg.exec();
     });
     connect(m_actions.value(QStringLiteral("PropertiesMI")), &QAction::triggered, this, [this] {

@@ -169,6 +169,8 @@ TOWMainForm::TOWMainForm(QWidget *parent) : QDialog(parent)
         return b;
     };
     HelpBtn = button("HelpBtn", QStringLiteral("&Help"));
+    // Help shows whom to ask about an order (TOWHelpForm), not the manual; F1 opens that.
+    HelpBtn->setProperty("helpOpensOwnWindow", true);
     BackBtn = button("BackBtn", QStringLiteral("<< &Back"));
     NextBtn = button("NextBtn", QStringLiteral("&Next >>"));
     CancelBtn = button("CancelBtn", QStringLiteral("&Cancel"));

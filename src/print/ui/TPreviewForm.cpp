@@ -90,7 +90,11 @@ TPreviewForm::TPreviewForm(TPreviewPrinter &engine, QPrinter *printer, QWidget *
     setAttribute(Qt::WA_DeleteOnClose, false);
     if (QScreen *s = QGuiApplication::primaryScreen())
         m_screenDpi = std::max(1, int(s->logicalDotsPerInch()));
-    resize(820, 900);
+    // The designed 820 x 900, but never taller or wider than the screen.
+    QSize size(820, 900);
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        size = size.boundedTo(s->availableGeometry().size() * 9 / 10);
+    resize(size);
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -139,6 +143,9 @@ TPreviewForm::TPreviewForm(TPreviewPrinter &engine, QPrinter *printer, QWidget *
     m_views[1] = new PreviewPageView(this, 1, m_container);
     m_views[1]->setVisible(false);
     m_scroll->setWidget(m_container);
+    // A fitting zoom follows the visible area: it is only known once the window is laid
+    // out and shown, and it changes when the window is resized.
+    m_scroll->viewport()->installEventFilter(this);
     root->addWidget(m_scroll, 1);
 
     auto *status = new QStatusBar(this);
@@ -200,6 +207,14 @@ void TPreviewForm::applyZoom()
     FitWidthBut->setChecked(ZoomBox->currentIndex() == ZoomFitToWidth);
     ZoomLabel->setText(PreviewZoomLabel(m_factor));
     layoutViews();
+}
+
+bool TPreviewForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched == m_scroll->viewport() &&
+        (ZoomBox->currentIndex() == ZoomFitToPage || ZoomBox->currentIndex() == ZoomFitToWidth))
+        applyZoom();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TPreviewForm::setZoomFactor(double f)

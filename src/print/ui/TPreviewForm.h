@@ -60,6 +60,9 @@ public:
     // Draws `page` into a painter mapped to `viewSize` (the page views do this).
     void paintPage(QPainter &painter, int page, QSize viewSize);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void applyZoom();
     void updateNavigation();
