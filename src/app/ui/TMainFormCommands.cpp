@@ -14,6 +14,7 @@
 #include "layout/LayoutFile.h"
 #include "files/LegacyImport.h"
 #include "print/ui/PrintDesign.h"
+#include "print/ui/TPrinterSetupForm.h"
 #include "platform/Registry.h"
 
 #include <QAction>
@@ -29,7 +30,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
-#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QTimer>
 #include <QUrl>
@@ -194,9 +194,8 @@ void TMainForm::ExitMIClick() { close(); }
 
 void TMainForm::PrintSetupMIClick()
 {
-    // The set-up is kept for the print and preview commands that follow.
-    QPageSetupDialog dlg(&print::sharedPrinter(), this);
-    dlg.setObjectName(QStringLiteral("PrinterSetupDialog"));
+    // The printer and its set-up are kept for the print and preview commands that follow.
+    print::TPrinterSetupForm dlg(print::sharedPrinter(), this);
     dlg.exec();
 }
 
