@@ -103,6 +103,33 @@ TEST(PrintForm, OkChecksInOrderAndCountsPagesAsElements)
     EXPECT_EQ(f.quantity(), 10);
 }
 
+TEST(PrintForm, TheSecondSideKeepsTheElementCountOfTheFirst)
+{
+    // Pages were chosen: OK turns them into elements once. The same dialog, shown again
+    // with the instructions for the second side, accepts those elements as they are, also
+    // when a page count for so many elements would overflow.
+    struct Case {
+        const char *pages;
+        const char *elements;
+    };
+    for (const Case &c : {Case{"3", "30"}, Case{"100000000", "1000000000"}}) {
+        TPrintForm f(0, 10);
+        QString shown;
+        f.showError = [&](const QString &m) { shown = m; };
+        f.PagesRadio->setChecked(true);
+        f.QtyEdit->setText(QString::fromLatin1(c.pages));
+        f.OkBtnClick();
+        ASSERT_EQ(f.result(), QDialog::Accepted);
+        EXPECT_EQ(f.quantity(), QString::fromLatin1(c.elements).toInt());
+        f.setResult(QDialog::Rejected);
+        f.ShowInstructions(0, true);
+        f.OkBtnClick();
+        EXPECT_EQ(shown, QString()) << c.pages;
+        EXPECT_EQ(f.result(), QDialog::Accepted) << c.pages;
+        EXPECT_EQ(f.QtyEdit->text(), QString::fromLatin1(c.elements));
+    }
+}
+
 TEST(PrintForm, InstructionsForTheSecondSide)
 {
     // Flat card: the flip box is offered; each click swaps the two memos.
