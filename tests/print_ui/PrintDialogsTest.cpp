@@ -22,6 +22,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QScrollArea>
@@ -152,6 +153,37 @@ TEST(PrintForm, InstructionsForTheSecondSide)
     EXPECT_FALSE(fold.FlipPanel->isVisibleTo(&fold));
     EXPECT_TRUE(fold.SideFlipMemo->isVisibleTo(&fold));
     EXPECT_FALSE(fold.TopFlipMemo->isVisibleTo(&fold));
+}
+
+TEST(PrintForm, TheInstructionsShowTheirWholeText)
+{
+    // Each instruction text fits its box as the dialog comes up: nothing to scroll to.
+    struct Case {
+        int sideFold;
+        bool flat;
+    };
+    for (const Case c : {Case{0, true}, Case{1, false}}) {
+        SCOPED_TRACE(c.sideFold);
+        TPrintForm f(0, 10);
+        f.ShowInstructions(c.sideFold, c.flat);
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        QCoreApplication::processEvents();
+        QPlainTextEdit *memo = c.sideFold == 0 ? f.TopFlipMemo : f.SideFlipMemo;
+        ASSERT_TRUE(memo->isVisible());
+        EXPECT_EQ(memo->verticalScrollBar()->maximum(), 0) << "lines hidden below the box";
+        if (c.flat) {
+            f.FlipCheck->click();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(f.SideFlipMemo->verticalScrollBar()->maximum(), 0) << "after the flip box";
+        }
+    }
+    // The one-sided note in the options page too.
+    TPrintForm f(0, 10);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.SingleSideMemo->verticalScrollBar()->maximum(), 0);
 }
 
 namespace {
