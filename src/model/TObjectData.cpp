@@ -4,12 +4,29 @@
 #include "model/SurfaceModel.h"
 #include "platform/Ansi.h"
 #include "platform/ByteIO.h"
+#include "platform/metafile/Metafile.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
 namespace model {
+
+namespace {
+
+// A graphic's metafile is kept as EMF. Other programs also store a Windows metafile under
+// the metafile kind: it becomes EMF once, here, so drawing, saving, copying and export
+// all see the one format. Bytes that are no metafile stay as they are (they draw nothing).
+QByteArray metafilePayload(const QByteArray &bytes)
+{
+    const plat::metafile::Kind kind = plat::metafile::detectKind(bytes);
+    if (kind != plat::metafile::Kind::Wmf && kind != plat::metafile::Kind::PlaceableWmf)
+        return bytes;
+    QByteArray emf = plat::metafile::wmfToEmf(bytes);
+    return emf.isEmpty() ? bytes : emf;
+}
+
+} // namespace
 
 int unitsToPixels(int64_t units, int zoom)
 {
@@ -101,7 +118,7 @@ TObjectData::TObjectData(SurfaceItem *control, const char *record, int zoom, boo
             if (dataKind == 'B')
                 Control->setPicture(plat::Picture::bitmap(bytes));
             else if (dataKind == 'M')
-                Control->setPicture(plat::Picture::metafile(bytes));
+                Control->setPicture(plat::Picture::metafile(metafilePayload(bytes)));
             else
                 Control->setPicture(plat::Picture());
         }

@@ -29,8 +29,10 @@ void LogFont::setFace(const QString &face)
 
 int LogFont::points() const
 {
-    // 64-bit: the height comes from files and may be INT32_MIN.
-    const int64_t h = std::abs(int64_t(height));
+    // 64-bit: the height comes from files and may be INT32_MIN. A positive height is a
+    // cell height (other programs write it so): the size is that of the character height
+    // the cell gives in this face, as toQFont finds it.
+    const int64_t h = height > 0 ? int64_t(toQFont().pixelSize()) : std::abs(int64_t(height));
     return static_cast<int>(std::lround(double(h) * 72.0 / kReferenceDpi));
 }
 

@@ -38,7 +38,8 @@ struct LogFont {
 
     QString face() const;
     void setFace(const QString &face);
-    // Point size as Windows reports it for this height at 96 ppi.
+    // Point size as Windows reports it for this height at 96 ppi (of the character height,
+    // also when the height is a cell height).
     int points() const;
 
     // Reads exactly kSize bytes; a shorter buffer gives a default font.

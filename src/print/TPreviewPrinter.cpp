@@ -1,5 +1,6 @@
 #include "print/TPreviewPrinter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace print {
@@ -38,15 +39,24 @@ int TPreviewPrinter::GetPageNum() const
     return int((last + perSheet - 1) / perSheet);
 }
 
-int TPreviewPrinter::UnitToX(double value) const
+namespace {
+
+// Layout lengths come from files and typed values and may lie far beyond any sheet. A
+// device coordinate keeps them within a bound that no sheet reaches and whose sums and
+// differences (an element's width, a crop mark's end) still fit an int.
+int toDevice(double pixels)
 {
-    return int(std::nearbyint(value * m_dev.dpiX / factor()));
+    constexpr double kLimit = double(1 << 28);
+    if (std::isnan(pixels))
+        return 0;
+    return int(std::nearbyint(std::clamp(pixels, -kLimit, kLimit)));
 }
 
-int TPreviewPrinter::UnitToY(double value) const
-{
-    return int(std::nearbyint(value * m_dev.dpiY / factor()));
-}
+} // namespace
+
+int TPreviewPrinter::UnitToX(double value) const { return toDevice(value * m_dev.dpiX / factor()); }
+
+int TPreviewPrinter::UnitToY(double value) const { return toDevice(value * m_dev.dpiY / factor()); }
 
 double TPreviewPrinter::XToUnit(int pixels) const
 {

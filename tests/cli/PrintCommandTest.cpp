@@ -214,3 +214,37 @@ TEST_F(PrintCommand, BadArgumentsGiveTheDialogsMessagesAndFail)
     // Writing into a folder that does not exist fails too.
     EXPECT_NE(runPrint({m_design, QStringLiteral("--pdf"), m_dir.filePath(QStringLiteral("no/such/x.pdf"))}, &err), 0);
 }
+
+// Margins and gaps of 0xFFFFFFFF hundredths of an inch (a damaged or hostile file) put the
+// cards far off the sheet: the sheet prints, empty, instead of the program failing on
+// device coordinates that overflow.
+TEST_F(PrintCommand, MarginsAndGapsFarBeyondTheSheetPrintWithoutFault)
+{
+    const struct {
+        const char *field;
+        void (layout::LayoutRecord::*set)(uint32_t);
+    } cases[] = {
+        {"left margin", &layout::LayoutRecord::setLeftMargin},
+        {"top margin", &layout::LayoutRecord::setTopMargin},
+        {"column gap", &layout::LayoutRecord::setColumnSpace},
+        {"row gap", &layout::LayoutRecord::setRowSpace},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        document::DesignDocument doc;
+        layout::LayoutRecord l = layout::businessCardLayout();
+        (l.*c.set)(0xFFFFFFFFu);
+        ASSERT_EQ(doc.createBlank(l, 1), 1);
+        doc.manager()->NewText(20, 20)->data()->Lines = {QStringLiteral("Far")};
+        const QString design = out(QStringLiteral("far.bcp"));
+        ASSERT_TRUE(doc.save(design));
+        const QString pdf = out(QStringLiteral("far.pdf"));
+        QFile::remove(pdf);
+        QString err;
+        EXPECT_EQ(runPrint({design, QStringLiteral("--pdf"), pdf, QStringLiteral("--crop-marks")}, &err), 0)
+            << err.toStdString();
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.read(4), QByteArray("%PDF"));
+    }
+}

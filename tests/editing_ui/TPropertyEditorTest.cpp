@@ -4,13 +4,17 @@
 #include "PropertyEditorFixture.h"
 
 #include "editing/Selection.h"
+#include "editing/ui/CardPanelView.h"
 #include "editing/ui/ColorCombo.h"
+#include "editing/ui/RadioGroup.h"
 #include "editing/ui/TAlignForm.h"
 #include "editing/ui/TMarginForm.h"
-#include "editing/ui/RadioGroup.h"
 #include "model/TObjectData.h"
 #include "model/TObjectManager.h"
 #include "platform/bmp/BmpCodec.h"
+#include "render/BarCode.h"
+#include "render/TextStyles.h"
+#include "vardata/TextSource.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -465,4 +469,50 @@ TEST_F(PropertyEditor, AFaceTheListLacksIsStillShown)
     // Applying anything else keeps the face.
     child<QCheckBox>("ItalicCheck")->click();
     EXPECT_EQ(text->data()->Font->face(), "Imaginary Grotesk");
+}
+
+TEST_F(PropertyEditor, ACounterShowsWhatItsFirstElementPrints)
+{
+    model::SurfaceItem *text = addText(QRect(50, 50, 120, 30));
+    model::SurfaceItem *other = addText(QRect(50, 100, 120, 30));
+    select(text);
+    auto *memo = child<QPlainTextEdit>("TextMemo");
+    child<QRadioButton>("CounterRadio")->click();
+    typeInto(child<QLineEdit>("CounterLengthEdit"), QStringLiteral("4"));
+    typeInto(child<QLineEdit>("CounterStartEdit"), QStringLiteral("7"));
+    // The object keeps the counter; its text box shows the first element's number.
+    ASSERT_EQ(text->data()->Lines.size(), 1);
+    EXPECT_EQ(text->data()->Lines.value(0), vardata::CounterMarker(QStringLiteral("4"), QStringLiteral("7")));
+    EXPECT_EQ(memo->toPlainText(), "0007");
+    // So does a counter read back when the object is selected again.
+    select(other);
+    EXPECT_NE(memo->toPlainText(), "0007");
+    select(text);
+    EXPECT_TRUE(child<QRadioButton>("CounterRadio")->isChecked());
+    EXPECT_EQ(memo->toPlainText(), "0007");
+    EXPECT_EQ(text->data()->Lines.value(0), vardata::CounterMarker(QStringLiteral("4"), QStringLiteral("7")))
+        << "showing the counter changes nothing";
+}
+
+TEST_F(PropertyEditor, ABarCodeWithoutRoomForItsBarsSaysSoOnTheSurface)
+{
+    // A Code 39 bar code in a frame one text line high gets no bars: the surface outlines
+    // it and says so. Once the frame is high enough the hint goes; other texts never show it.
+    model::SurfaceItem *bar = addText(QRect(40, 40, 200, 30));
+    bar->data()->TextStyle = render::TextStyleBarCode | (render::BarCodeCode39 << 8) | (1u << 16);
+    model::SurfaceItem *plain = addText(QRect(40, 120, 200, 30));
+    editing::CardPanelView *panel = doc->cardPanel();
+    auto hintPixels = [&](const QRect &r) {
+        const QImage img = panel->grab().toImage();
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += (img.pixel(x, y) & 0xFFFFFF) == (editing::CardPanelView::kBarCodeHintColor & 0xFFFFFF) ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(hintPixels(bar->bounds()), 100) << "outline and text";
+    EXPECT_EQ(hintPixels(plain->bounds()), 0);
+    EXPECT_EQ(editing::CardPanelView::barCodeHintText(), "Enlarge to show the bar code");
+    bar->setBounds(40, 40, 200, 80);
+    EXPECT_EQ(hintPixels(bar->bounds()), 0);
 }

@@ -1,9 +1,11 @@
 // TObjectData defaults and its conversions to and from the object property record.
 #include "DesignSamples.h"
+#include "MetafileBuilders.h"
 
 #include "model/SurfaceModel.h"
 #include "model/TObjectData.h"
 #include "platform/ByteIO.h"
+#include "platform/metafile/Metafile.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +255,42 @@ TEST(ObjectData, GraphicsCarryTheirPictureKind)
         Rebuilt back(rec, 100);
         EXPECT_EQ(back.item->picture(), pic);
     }
+}
+
+TEST(ObjectData, AWindowsMetafileInAGraphicRecordBecomesEmf)
+{
+    namespace mf = plat::metafile;
+    for (bool placeable : {true, false}) {
+        SCOPED_TRACE(placeable ? "placeable" : "plain");
+        const QByteArray wmf = testsupport::sampleWmf(placeable);
+        ASSERT_NE(mf::detectKind(wmf), mf::Kind::Emf);
+        // A record as another program writes it: a WMF under the metafile kind.
+        SurfaceModel s;
+        SurfaceItem *item = s.addItem(SurfaceItem::Type::Image);
+        item->setPicture(plat::Picture::metafile(wmf));
+        item->setData(std::make_unique<TObjectData>(item, 'G'));
+        const QByteArray stored = recordOf(item);
+        ASSERT_EQ(stored.mid(Rec::HeadSize), wmf);
+
+        Rebuilt back(stored, 100);
+        const QByteArray emf = back.item->picture().bytes();
+        EXPECT_EQ(back.item->picture().kindLetter(), 'M');
+        EXPECT_EQ(mf::detectKind(emf), mf::Kind::Emf);
+        mf::ParsedEmf parsed;
+        EXPECT_TRUE(mf::parseEmf(emf, parsed));
+        EXPECT_EQ(emf, mf::wmfToEmf(wmf));
+        // Written back, the record holds the EMF with its size.
+        const QByteArray written = back.write(100);
+        EXPECT_EQ(field(written, Rec::DataSize), emf.size());
+        EXPECT_EQ(written.mid(Rec::HeadSize), emf);
+    }
+    // An EMF stays byte for byte.
+    SurfaceModel s;
+    SurfaceItem *item = s.addItem(SurfaceItem::Type::Image);
+    item->setPicture(plat::Picture::metafile(samples::tinyEmf()));
+    item->setData(std::make_unique<TObjectData>(item, 'G'));
+    Rebuilt back(recordOf(item), 100);
+    EXPECT_EQ(back.item->picture().bytes(), samples::tinyEmf());
 }
 
 TEST(ObjectData, CheckRecordRefusesWhatDoesNotFit)

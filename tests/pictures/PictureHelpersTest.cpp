@@ -1,4 +1,9 @@
 #include "pictures/PictureHelpers.h"
+#include "files/DesignFile.h"
+#include "layout/LayoutRecord.h"
+#include "model/SurfaceModel.h"
+#include "model/TObjectManager.h"
+#include "platform/ByteIO.h"
 #include "platform/bmp/BmpCodec.h"
 #include "platform/bmp/Dib.h"
 #include "platform/metafile/EmfRecorder.h"
@@ -128,6 +133,109 @@ TEST_F(PictureFiles, BitmapsKeepTheirBytesAndMetafilesBecomeEmf)
     EXPECT_TRUE(RotateBitmap(fromEmf).isNull());
     EXPECT_TRUE(MirrorVertical(fromEmf).isNull());
     EXPECT_TRUE(CropBitmap(fromEmf, QRect(0, 0, 5, 5)).isNull());
+}
+
+namespace {
+
+// A BMP file around a DIB, its size field the bytes it has.
+QByteArray bmpFile(const QByteArray &dib, int colorEntries, int entrySize = 4)
+{
+    QByteArray file;
+    plat::LeWriter w(&file);
+    const uint32_t headerSize = plat::getU32(dib.constData());
+    w.u8('B');
+    w.u8('M');
+    w.u32(uint32_t(14 + dib.size()));
+    w.u32(0);
+    w.u32(uint32_t(14 + headerSize + colorEntries * entrySize));
+    w.bytes(dib);
+    return file;
+}
+
+// An 8-bit (RLE8) or 4-bit (RLE4) bitmap, 6 x 2, of `colors` table entries whose size
+// field says `sizeImage` (0: the stream's own size).
+QByteArray indexedDib(int bits, int compression, const QByteArray &pixels, int colors, uint32_t sizeImage = 0)
+{
+    QByteArray dib;
+    plat::LeWriter w(&dib);
+    w.u32(40); w.i32(6); w.i32(2); w.u16(1); w.u16(uint16_t(bits));
+    w.u32(uint32_t(compression)); w.u32(sizeImage ? sizeImage : uint32_t(pixels.size())); w.i32(0); w.i32(0);
+    w.u32(uint32_t(colors)); w.u32(0);
+    for (int i = 0; i < colors; ++i)
+        w.u32(uint32_t((i * 0x0F0B07) & 0xFFFFFF));
+    w.bytes(pixels);
+    return dib;
+}
+
+} // namespace
+
+TEST_F(PictureFiles, EveryBitmapTheLoaderTakesSurvivesSavingADesignAndOpeningItAgain)
+{
+    using plat::bmp::Rgb16;
+    const QImage pattern = patternImage(6, 2);
+    QImage photo(6, 2, QImage::Format_RGB32);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 6; ++x)
+            photo.setPixel(x, y, qRgb(x * 40, y * 120, 200 - x * 30));
+    const char rle8[] = {3, 5, 0, 3, 1, 2, 3, 0, 0, 0, 6, 9, 0, 1};
+    const char rle4[] = {6, 0x12, 0, 0, 0, 6, 0x34, 0x56, 0x78, 0, 0, 1};
+    QByteArray core;
+    {
+        plat::LeWriter w(&core); // 12-byte header, 8 bits, three-byte colour entries
+        w.u32(12); w.u16(6); w.u16(2); w.u16(1); w.u16(8);
+        for (int i = 0; i < 256; ++i) {
+            w.u8(uint8_t(i)); w.u8(uint8_t(i / 2)); w.u8(uint8_t(255 - i));
+        }
+        for (int i = 0; i < 16; ++i)
+            w.u8(uint8_t(i * 13));
+    }
+    const QByteArray eightBitRows(16, '\x02');
+    const struct {
+        const char *name;
+        QByteArray file;
+    } cases[] = {
+        {"1 bit", plat::bmp::encodeBmpFile(pattern, 1)},
+        {"4 bits", plat::bmp::encodeBmpFile(pattern, 4)},
+        {"8 bits", plat::bmp::encodeBmpFile(pattern, 8)},
+        {"16 bits 5-5-5", plat::bmp::encodeBmpFile(photo, 16, Rgb16::X555)},
+        {"16 bits 5-6-5", plat::bmp::encodeBmpFile(photo, 16, Rgb16::R565)},
+        {"24 bits", plat::bmp::encodeBmpFile(photo, 24)},
+        {"24 bits top-down", plat::bmp::encodeBmpFile(photo, 24, Rgb16::X555, true)},
+        {"32 bits", plat::bmp::encodeBmpFile(photo, 32)},
+        {"core header", bmpFile(core, 256, 3)},
+        {"RLE8", bmpFile(indexedDib(8, 1, QByteArray(rle8, sizeof rle8), 10), 10)},
+        {"RLE4", bmpFile(indexedDib(4, 2, QByteArray(rle4, sizeof rle4), 16), 16)},
+        {"RLE8 whose size field exceeds its data", bmpFile(indexedDib(8, 1, QByteArray(rle8, sizeof rle8), 10, 4096), 10)},
+        {"colour table of 300 entries", bmpFile(indexedDib(8, 0, eightBitRows, 300), 300)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const plat::Picture loaded = LoadPicture(put(QStringLiteral("picture.bmp"), c.file), false);
+        if (loaded.isNull()) {
+            // A bitmap the loader refuses never reaches a design.
+            ADD_FAILURE() << "not loaded";
+            continue;
+        }
+        const QImage shown = decodePicture(loaded);
+        ASSERT_FALSE(shown.isNull());
+
+        model::SurfaceModel surface;
+        model::TObjectManager manager(&surface);
+        surface.setSize(QSize(350, 200));
+        manager.SwitchRegion(-1, -1, 0, 0, 100);
+        surface.setBackground(loaded);
+        const layout::LayoutRecord layout = layout::businessCardLayout();
+        const QByteArray design = files::designBytes(manager, layout, QString(), 100, 0, 0, false);
+
+        model::SurfaceModel reopenedSurface;
+        model::TObjectManager reopened(&reopenedSurface);
+        ASSERT_EQ(files::readDesignBytes(reopened, design, nullptr, nullptr, nullptr), files::ResultOk);
+        const QImage back = decodePicture(reopenedSurface.background());
+        ASSERT_EQ(back.size(), shown.size());
+        for (int y = 0; y < back.height(); ++y)
+            for (int x = 0; x < back.width(); ++x)
+                ASSERT_EQ(back.pixel(x, y) & 0xFFFFFF, shown.pixel(x, y) & 0xFFFFFF) << x << "," << y;
+    }
 }
 
 TEST(PictureEdits, RotateMirrorAndCropKeepTheDepth)

@@ -277,19 +277,81 @@ TEST(PreviewPrinter, CropMarksWithGapsAndPrinterOffsets)
 
 TEST(PreviewPrinter, PrintRangePrintsOnlyTheChosenPages)
 {
+    // 35 elements from position 3 on sheets of ten: 8, 10, 10 and 7 elements. Each sheet
+    // restarts at position 1, so the pages a range printed are told apart by their counts
+    // and first positions.
+    struct Case {
+        int first, last;
+        std::vector<std::pair<int, int>> pages; // first position and element count of each page
+    };
+    const Case cases[] = {
+        {0, 3, {{3, 8}, {1, 10}, {1, 10}, {1, 7}}},
+        {1, 3, {{1, 10}, {1, 10}, {1, 7}}},
+        {0, 0, {{3, 8}}},
+        {3, 3, {{1, 7}}},
+        {-2, 1, {{3, 8}, {1, 10}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "pages " << c.first << " to " << c.last);
+        TPreviewPrinter e;
+        e.TextOptions = cards();
+        ImageTarget target(letterAt(20));
+        e.InitNonGenerated(3, 35, target);
+        ASSERT_EQ(e.GetPageNum(), 4);
+        std::vector<std::pair<int, int>> printed;
+        e.OnDrawElement = [&](TPreviewPrinter &, int element, gdi::Canvas &, const QRect &) {
+            if (int(printed.size()) < target.pageCount())
+                printed.push_back({element, 0});
+            ++printed.back().second;
+        };
+        ASSERT_TRUE(e.PrintRange(target, c.first, c.last));
+        EXPECT_EQ(target.pageCount(), int(c.pages.size()));
+        EXPECT_EQ(printed, c.pages);
+    }
     TPreviewPrinter e;
     e.TextOptions = cards();
     ImageTarget target(letterAt(20));
-    e.InitNonGenerated(1, 35, target);
-    std::vector<int> firstElementOfPage;
-    e.OnDrawElement = [&](TPreviewPrinter &, int element, gdi::Canvas &, const QRect &) {
-        if (int(firstElementOfPage.size()) < target.pageCount())
-            firstElementOfPage.push_back(element);
-    };
-    ASSERT_EQ(e.GetPageNum(), 4);
-    ASSERT_TRUE(e.PrintRange(target, 1, 3));
-    EXPECT_EQ(target.pageCount(), 3);
+    e.InitNonGenerated(3, 35, target);
     EXPECT_FALSE(e.PrintRange(target, 3, 2));
+    EXPECT_EQ(target.jobs(), 0) << "a reversed range starts no job";
+}
+
+TEST(PreviewPrinter, LengthsFarBeyondTheSheetStayDeviceCoordinates)
+{
+    // 0xFFFFFFFF hundredths of an inch in a file: at 100 dpi more than an int holds.
+    // The elements and crop marks are placed at the device's bound instead of wrapping
+    // round (an element's width worked out from wrapped edges overflows).
+    const double hostile = 4294967295.0 * 0.01;
+    struct Case {
+        const char *field;
+        double TTextOptions::*length;
+    };
+    const Case cases[] = {
+        {"width", &TTextOptions::ColumnWidth},      {"height", &TTextOptions::RowHeight},
+        {"left margin", &TTextOptions::MarginLeft}, {"top margin", &TTextOptions::MarginTop},
+        {"column gap", &TTextOptions::ColumnSpace}, {"row gap", &TTextOptions::RowSpace},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        TPreviewPrinter e;
+        e.TextOptions = cards();
+        e.TextOptions.*c.length = hostile;
+        e.TextOptions.CropMarks = true;
+        ImageTarget target(letterAt(100), false);
+        e.InitNonGenerated(1, 10, target);
+        std::vector<QRect> rects;
+        e.OnDrawElement = [&](TPreviewPrinter &, int, gdi::Canvas &, const QRect &r) { rects.push_back(r); };
+        ASSERT_TRUE(e.Print(target));
+        ASSERT_EQ(rects.size(), 10u);
+        for (const QRect &r : rects) {
+            EXPECT_GE(r.left(), 0);
+            EXPECT_GE(r.top(), 0);
+            EXPECT_GE(r.width(), 0);
+            EXPECT_GE(r.height(), 0);
+        }
+        EXPECT_EQ(rects[0].topLeft(), QPoint(c.length == &TTextOptions::MarginLeft ? 1 << 28 : 75,
+                                             c.length == &TTextOptions::MarginTop ? 1 << 28 : 50));
+    }
 }
 
 TEST(PreviewPrinter, FailingTargetReportsFailure)

@@ -253,6 +253,86 @@ TEST(PrintJob, FoldedCardRegionsTakeTheirHalfOfTheElement)
     EXPECT_EQ(outside.pixelColor(600, 100), QColor(Qt::black));
 }
 
+TEST(PrintJob, TopFoldRegionsTakeTheirHalfOfTheElement)
+{
+    // Top-fold cards (region types 2 and 4): 350 x 400 elements, regions 350 x 200. On the
+    // first side the Inside Cover takes the upper half and the Inside the lower half; the
+    // Cover on the second side takes the lower half.
+    for (int regionType : {2, 4}) {
+        SCOPED_TRACE(regionType);
+        document::DesignDocument doc;
+        ASSERT_EQ(doc.createBlank(makeLayout(2, 2, 350, 400, 75, 50, 0, 0, regionType, 1), 1), 1);
+        ASSERT_TRUE(doc.switchRegion(1)); // Inside Cover
+        blackBox(doc.manager(), QRect(0, 0, 350, 200));
+        ASSERT_TRUE(doc.switchRegion(2)); // Cover
+        blackBox(doc.manager(), QRect(0, 0, 350, 200));
+
+        TPrintJob job(doc);
+        ASSERT_TRUE(job.SaveCurrentRegion());
+        TPreviewPrinter engine;
+        job.Configure(engine, ComputePrintSetup(doc.layout(), false));
+        ImageTarget target(letter100());
+        ASSERT_TRUE(job.PrintSide(engine, target, 0, 1, 4));
+        ASSERT_TRUE(job.PrintSide(engine, target, 1, 1, 4));
+        ASSERT_EQ(target.pages().size(), 2u);
+        EXPECT_EQ(job.regionSurfacesBuilt(), 3);
+        const QImage &inside = target.pages()[0];
+        const QImage &outside = target.pages()[1];
+        // Every element: (75 + 350 c, 50 + 400 r), its upper half 200 high.
+        for (int c = 0; c < 2; ++c) {
+            for (int r = 0; r < 2; ++r) {
+                const int x = 75 + 350 * c + 175, y = 50 + 400 * r;
+                EXPECT_EQ(inside.pixelColor(x, y + 100), QColor(Qt::black)) << c << "," << r;
+                EXPECT_EQ(inside.pixelColor(x, y + 300), QColor(Qt::white)) << c << "," << r;
+                EXPECT_EQ(outside.pixelColor(x, y + 100), QColor(Qt::white)) << c << "," << r;
+                EXPECT_EQ(outside.pixelColor(x, y + 300), QColor(Qt::black)) << c << "," << r;
+            }
+        }
+    }
+}
+
+TEST(PrintJob, GraphicsPrintTheirPictureOverTheirFrameOnEveryCard)
+{
+    // A 4 x 2 bitmap, left half red and right half blue, in a 100 x 50 frame at (100, 50);
+    // a non-printing copy beside it is left out.
+    document::DesignDocument doc;
+    ASSERT_EQ(doc.createBlank(makeLayout(2, 5, 350, 200, 75, 50), 1), 1);
+    QImage picture(4, 2, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            picture.setPixel(x, y, qRgb(255, 0, 0));
+    const plat::Picture bitmap = plat::Picture::bitmap(plat::bmp::encodeBmpFile(picture, 24));
+    model::SurfaceItem *graphic = doc.manager()->NewGraphic(&bitmap, 100, 50, true);
+    ASSERT_NE(graphic, nullptr);
+    graphic->setBounds(100, 50, 100, 50);
+    model::SurfaceItem *hidden = doc.manager()->NewGraphic(&bitmap, 220, 50, true);
+    ASSERT_NE(hidden, nullptr);
+    hidden->setBounds(220, 50, 100, 50);
+    hidden->data()->Flags |= model::ObjectFlag::NonPrinting;
+
+    TPrintJob job(doc);
+    ASSERT_TRUE(job.SaveCurrentRegion());
+    TPreviewPrinter engine;
+    job.Configure(engine, ComputePrintSetup(doc.layout(), false));
+    // 200 dpi: every unit is two device pixels; element 1 at (150, 100), element 2 at (850, 100).
+    ImageTarget target(DeviceValues{200, 200, 1700, 2200, 0, 0});
+    ASSERT_TRUE(job.PrintSide(engine, target, 0, 1, 2));
+    const QImage &page = target.pages()[0];
+    for (int card : {150, 850}) {
+        SCOPED_TRACE(card);
+        // The frame: (card + 200 .. card + 399, 200 .. 299).
+        EXPECT_EQ(page.pixelColor(card + 205, 205), QColor(Qt::red));
+        EXPECT_EQ(page.pixelColor(card + 295, 295), QColor(Qt::red));
+        EXPECT_EQ(page.pixelColor(card + 305, 205), QColor(Qt::blue));
+        EXPECT_EQ(page.pixelColor(card + 395, 295), QColor(Qt::blue));
+        EXPECT_EQ(page.pixelColor(card + 195, 250), QColor(Qt::white));
+        EXPECT_EQ(page.pixelColor(card + 405, 250), QColor(Qt::white));
+        EXPECT_EQ(page.pixelColor(card + 300, 305), QColor(Qt::white));
+        EXPECT_EQ(page.pixelColor(card + 500, 250), QColor(Qt::white)) << "the non-printing graphic";
+    }
+}
+
 TEST(PrintJob, BackgroundFillsTheMarginRectangleScaledToTheElement)
 {
     document::DesignDocument doc;

@@ -22,6 +22,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QScrollArea>
@@ -103,6 +104,33 @@ TEST(PrintForm, OkChecksInOrderAndCountsPagesAsElements)
     EXPECT_EQ(f.quantity(), 10);
 }
 
+TEST(PrintForm, TheSecondSideKeepsTheElementCountOfTheFirst)
+{
+    // Pages were chosen: OK turns them into elements once. The same dialog, shown again
+    // with the instructions for the second side, accepts those elements as they are, also
+    // when a page count for so many elements would overflow.
+    struct Case {
+        const char *pages;
+        const char *elements;
+    };
+    for (const Case &c : {Case{"3", "30"}, Case{"100000000", "1000000000"}}) {
+        TPrintForm f(0, 10);
+        QString shown;
+        f.showError = [&](const QString &m) { shown = m; };
+        f.PagesRadio->setChecked(true);
+        f.QtyEdit->setText(QString::fromLatin1(c.pages));
+        f.OkBtnClick();
+        ASSERT_EQ(f.result(), QDialog::Accepted);
+        EXPECT_EQ(f.quantity(), QString::fromLatin1(c.elements).toInt());
+        f.setResult(QDialog::Rejected);
+        f.ShowInstructions(0, true);
+        f.OkBtnClick();
+        EXPECT_EQ(shown, QString()) << c.pages;
+        EXPECT_EQ(f.result(), QDialog::Accepted) << c.pages;
+        EXPECT_EQ(f.QtyEdit->text(), QString::fromLatin1(c.elements));
+    }
+}
+
 TEST(PrintForm, InstructionsForTheSecondSide)
 {
     // Flat card: the flip box is offered; each click swaps the two memos.
@@ -125,6 +153,37 @@ TEST(PrintForm, InstructionsForTheSecondSide)
     EXPECT_FALSE(fold.FlipPanel->isVisibleTo(&fold));
     EXPECT_TRUE(fold.SideFlipMemo->isVisibleTo(&fold));
     EXPECT_FALSE(fold.TopFlipMemo->isVisibleTo(&fold));
+}
+
+TEST(PrintForm, TheInstructionsShowTheirWholeText)
+{
+    // Each instruction text fits its box as the dialog comes up: nothing to scroll to.
+    struct Case {
+        int sideFold;
+        bool flat;
+    };
+    for (const Case c : {Case{0, true}, Case{1, false}}) {
+        SCOPED_TRACE(c.sideFold);
+        TPrintForm f(0, 10);
+        f.ShowInstructions(c.sideFold, c.flat);
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        QCoreApplication::processEvents();
+        QPlainTextEdit *memo = c.sideFold == 0 ? f.TopFlipMemo : f.SideFlipMemo;
+        ASSERT_TRUE(memo->isVisible());
+        EXPECT_EQ(memo->verticalScrollBar()->maximum(), 0) << "lines hidden below the box";
+        if (c.flat) {
+            f.FlipCheck->click();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(f.SideFlipMemo->verticalScrollBar()->maximum(), 0) << "after the flip box";
+        }
+    }
+    // The one-sided note in the options page too.
+    TPrintForm f(0, 10);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.SingleSideMemo->verticalScrollBar()->maximum(), 0);
 }
 
 namespace {

@@ -221,6 +221,28 @@ TEST(DrawObject, FontSizedInWholePointsAtTheReferenceResolution)
     EXPECT_LE(h.height(), 12);
 }
 
+TEST(DrawObject, ACellHeightIsNotTakenForACharacterHeight)
+{
+    // Other programs store the cell height (ascent + descent, a positive height). Such a
+    // text is drawn at the character height that cell gives, not some 15 % larger.
+    const plat::LogFont cell = testFont(32);
+    const int characterPixels = cell.toQFont().pixelSize();
+    ASSERT_LT(characterPixels, 32);
+    ASSERT_GT(characterPixels, 20);
+    EXPECT_EQ(cell.points(), testFont(-characterPixels).points());
+    EXPECT_LT(cell.points(), testFont(-32).points());
+    EXPECT_EQ(render::FontAtZoom(cell, 100).height, render::FontAtZoom(testFont(-characterPixels), 100).height);
+
+    auto inkHeight = [](const plat::LogFont &font) {
+        Obj o(Text, 300, 100);
+        o.data.Font = font;
+        o.data.Lines = {QStringLiteral("H")};
+        return inkBox(o.draw(100)).height();
+    };
+    EXPECT_EQ(inkHeight(cell), inkHeight(testFont(-characterPixels)));
+    EXPECT_LT(inkHeight(cell), inkHeight(testFont(-32)));
+}
+
 TEST(DrawObject, JustificationFromTheStyle)
 {
     for (int style : {0, 1, 2}) {

@@ -1,13 +1,18 @@
 #include "editing/ui/CardPanelView.h"
 
-#include "editing/TStretchHandle.h"
+#include "editing/PropertyRules.h"
 #include "editing/SurfacePainter.h"
+#include "editing/TStretchHandle.h"
+#include "model/SurfaceItem.h"
 #include "model/SurfaceModel.h"
+#include "model/TObjectData.h"
 #include "platform/gdi/PainterCanvas.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace editing {
 
@@ -39,6 +44,7 @@ void CardPanelView::paintEvent(QPaintEvent *)
         gdi::PainterCanvas canvas(painter);
         paintSurface(canvas, *m_surface, m_zoom);
     }
+    paintBarCodeHints(painter);
     if (!m_insertionOutline.isNull()) {
         painter.setPen(QPen(Qt::black, 0, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);
@@ -56,6 +62,30 @@ void CardPanelView::paintEvent(QPaintEvent *)
         painter.setPen(QPen(Qt::black, 0, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(o.adjusted(0, 0, -1, -1));
+    }
+}
+
+QString CardPanelView::barCodeHintText() { return QStringLiteral("Enlarge to show the bar code"); }
+
+// A bar code whose frame leaves its bars no height draws nothing: on the surface (never in
+// print or export) its frame is outlined and says what to do.
+void CardPanelView::paintBarCodeHints(QPainter &painter)
+{
+    for (const auto &item : m_surface->items()) {
+        const model::TObjectData *d = item->data();
+        if (!d || !barCodeLacksRoom(*d, item->height(), m_zoom))
+            continue;
+        const QRect r = item->bounds();
+        painter.save();
+        painter.setClipRect(r);
+        painter.setPen(QPen(QColor::fromRgb(kBarCodeHintColor), 0, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(r.adjusted(0, 0, -1, -1));
+        QFont f = font();
+        f.setPixelSize(std::clamp(r.height() - 4, 6, 11));
+        painter.setFont(f);
+        painter.drawText(r.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextWordWrap, barCodeHintText());
+        painter.restore();
     }
 }
 

@@ -3,8 +3,11 @@
 // background, grid, objects bottom to top) through the one drawing path every output
 // uses, and repaints when the model changes.
 
+#include <QColor>
 #include <QWidget>
 #include <functional>
+
+class QPainter;
 
 namespace model {
 class SurfaceModel;
@@ -28,6 +31,9 @@ public:
     // The rectangle an insertion tool is drawing, shown as a dotted outline (empty: none).
     void setInsertionOutline(const QRect &r);
     QRect insertionOutline() const { return m_insertionOutline; }
+    // What a bar code without room for its bars says on the surface, in this colour.
+    static QString barCodeHintText();
+    static constexpr QRgb kBarCodeHintColor = 0xFF808080;
     // Keys pressed while the surface has the focus; true when the key was used.
     void setKeyHandler(std::function<bool(int key)> handler) { m_keyHandler = std::move(handler); }
 
@@ -46,6 +52,7 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    void paintBarCodeHints(QPainter &painter);
     void syncSize();
     model::SurfaceModel *m_surface;
     int m_zoom = 100;

@@ -1,6 +1,7 @@
 #include "platform/imaging/Imaging.h"
 
 #include "platform/ByteIO.h"
+#include "platform/Picture.h"
 #include "platform/bmp/BmpCodec.h"
 #include "platform/imaging/PcxReader.h"
 
@@ -137,6 +138,16 @@ QImage onWhite(const QImage &image)
     return out;
 }
 
+// A design finds the length of a picture from the picture's own headers. A bitmap whose
+// headers promise more than its bytes (an RLE bitmap whose size field exceeds its data)
+// or describe what the reader refuses (a colour table of more than 256 entries) would
+// make a design that no longer opens, so such a bitmap is written anew.
+bool storableAsIs(const QByteArray &dib)
+{
+    const QByteArray file = bmp::dibToBmpFile(dib);
+    return !file.isEmpty() && Picture::measureBmp(file.constData(), file.size()) == file.size();
+}
+
 } // namespace
 
 bool fileInfo(const QByteArray &bytes, FileInfo &info)
@@ -227,8 +238,10 @@ QByteArray readDib(const QByteArray &bytes, const QString &formatName, int bitDe
                 *error = QStringLiteral("not a readable bitmap");
             return {};
         }
-        if (bmp::parseDibHeader(dib.constData(), dib.size(), h) && h.bitCount == depth)
-            return dib; // already what was asked for: keep the file's own encoding
+        // Already what was asked for: keep the file's own encoding, when a design can hold
+        // it as it is.
+        if (bmp::parseDibHeader(dib.constData(), dib.size(), h) && h.bitCount == depth && storableAsIs(dib))
+            return dib;
         image = bmp::decodeDib(dib, error);
     } else if (name == QLatin1String("PCX")) {
         image = readPcx(bytes, error);

@@ -192,9 +192,13 @@ void TPrintForm::OkBtnClick()
         (field == QuantityField::Start ? StartEdit : QtyEdit)->setFocus();
         return;
     }
-    // The job always receives elements.
-    if (PagesRadio->isChecked())
+    // The job always receives elements. The box now holds elements, so the radio button
+    // says so: the same dialog shown again for the second side must not count the
+    // elements as pages a second time.
+    if (PagesRadio->isChecked()) {
         QtyEdit->setText(QString::number(sq.quantity));
+        IndividualRadio->setChecked(true);
+    }
     accept();
 }
 
