@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -272,4 +273,51 @@ TEST(Net, TransfersGoThroughTheProxy)
     u.remoteName = QStringLiteral("second.owz");
     EXPECT_FALSE(plat::ftpUpload(u, nullptr).ok);
     EXPECT_FALSE(QFile::exists(shop.ftpRoot() + QStringLiteral("/orders/second.owz")));
+}
+
+// A server that takes the connection and then says nothing: the download and the upload
+// give up once the time-out has passed without a byte, rather than wait for ever. A
+// watchdog aborts a transfer still running after half a minute, which fails the test.
+TEST(Net, ASilentServerTimesOut)
+{
+    NetHelper silent({QStringLiteral("silent")});
+    ASSERT_GT(silent.port(), 0);
+    auto guarded = [](const std::function<plat::NetResult(const std::atomic<bool> *)> &transfer) {
+        std::atomic<bool> abort{false}, done{false};
+        std::thread watchdog([&] {
+            for (int i = 0; i < 300 && !done.load(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            abort = true;
+        });
+        const plat::NetResult r = transfer(&abort);
+        done = true;
+        watchdog.join();
+        return r;
+    };
+    QTemporaryDir dir;
+    const QString body = dir.filePath(QStringLiteral("owiz.rtf"));
+    plat::NetResult r = guarded([&](const std::atomic<bool> *abort) {
+        return plat::httpGetToFile(QStringLiteral("http://127.0.0.1:%1/owiz.rtf").arg(silent.port()), body, {}, {}, 1500,
+                                   1 << 20, abort);
+    });
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.aborted) << "the time-out did not end the download";
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_FALSE(QFile::exists(body));
+
+    const QString package = dir.filePath(QStringLiteral("AL05090703.owz"));
+    writeAll(package, "order");
+    plat::FtpUpload u;
+    u.host = QStringLiteral("127.0.0.1:%1").arg(silent.port());
+    u.directory = QStringLiteral("orders");
+    u.localPath = package;
+    u.remoteName = QStringLiteral("AL05090703.owz");
+    u.user = QStringLiteral("anonymous");
+    u.password = QStringLiteral("order@example.com");
+    u.timeoutMs = 1500;
+    r = guarded([&](const std::atomic<bool> *abort) { return plat::ftpUpload(u, abort); });
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.aborted) << "the time-out did not end the upload";
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_GE(silent.seen("connected\nconnected").count("connected"), 2) << "both reached the server";
 }

@@ -5,6 +5,8 @@
                                         under a certificate nobody trusts
     net_helper.py proxy                 an HTTP proxy: a GET with a full address is
                                         forwarded, CONNECT is tunnelled
+    net_helper.py silent                a server that takes connections and never
+                                        answers
 
 It prints "ready PORT" once it listens, then one line for every request line it sees
 ("seen GET http://...", "seen CONNECT host:port") and "handshake failed" when a client
@@ -134,11 +136,21 @@ def https(cert, key, body):
     return server
 
 
+class SilentHandler(socketserver.BaseRequestHandler):
+    def handle(self):
+        say("connected")
+        # Reads whatever comes and never answers, until the client gives up.
+        while self.request.recv(4096):
+            pass
+
+
 def main():
     if len(sys.argv) == 5 and sys.argv[1] == "https":
         server = https(sys.argv[2], sys.argv[3], sys.argv[4].encode())
     elif len(sys.argv) == 2 and sys.argv[1] == "proxy":
         server = ThreadingServer(("127.0.0.1", 0), ProxyHandler)
+    elif len(sys.argv) == 2 and sys.argv[1] == "silent":
+        server = ThreadingServer(("127.0.0.1", 0), SilentHandler)
     else:
         sys.stderr.write(__doc__)
         return 2
