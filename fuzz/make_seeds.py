@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Writes small, valid seed inputs for the fuzz targets that have no fixtures of their own:
-BMP files of every depth and compression the reader takes (fuzz_bmp) and Windows and
-enhanced metafiles (fuzz_metafile). Each seed is made here, field by field.
+BMP files of every depth and compression the reader takes (fuzz_bmp), Windows and
+enhanced metafiles (fuzz_metafile) and data files of the personal database's table format
+(fuzz_datafile). Each seed is made here, field by field.
 
-    fuzz/make_seeds.py OUT_FOLDER     writes OUT_FOLDER/bmp/*.bmp and OUT_FOLDER/metafile/*
+    fuzz/make_seeds.py OUT_FOLDER     writes OUT_FOLDER/bmp/*.bmp, OUT_FOLDER/metafile/*
+                                      and OUT_FOLDER/datafile/*.dat
 """
 
 import os
@@ -113,11 +115,62 @@ def metafile_seeds():
     return out
 
 
+# ---- data files (.dat) ----
+
+# Width of a field in a record by its type code; text takes its size + 4.
+DAT_WIDTHS = {2: 2, 4: 2, 5: 2, 3: 4, 9: 4, 10: 4, 6: 8, 7: 8, 11: 8}
+
+PERSONAL_FIELDS = [("FNAME", 50), ("LNAME", 50), ("COMPANY", 50), ("TITLE", 50), ("ADDRESS", 100),
+                   ("RETADDRESS", 100), ("PHONE", 20), ("FAX", 20), ("EMAIL", 100), ("USER1", 100),
+                   ("USER2", 100), ("USER3", 100), ("USER4", 100)]
+
+
+def dat(fields, slots, deleted=(), first_free=-1):
+    """A table of `fields` (name, type, size) whose slots hold `slots` (one list of field
+    bytes per slot); the slots numbered in `deleted` carry their free link instead of 0."""
+    widths = [size + 4 if kind == 1 else DAT_WIDTHS[kind] for _, kind, size in fields]
+    record_size = 8 + sum(widths)
+    data_start = 48 + 41 * len(fields)
+    live = len(slots) - len(deleted)
+    out = struct.pack("<ii", 11699, 100) + bytes([23]) * 16
+    out += struct.pack("<iiiiii", len(fields), record_size, live, len(deleted), first_free, data_start)
+    for (name, kind, size), width in zip(fields, widths):
+        out += name.encode().ljust(28, b"\0") + struct.pack("<Biii", kind, width, size, 0)
+    for i, values in enumerate(slots):
+        record = struct.pack("<ii", deleted.get(i, 0) if deleted else 0, 0)
+        for value, width in zip(values, widths):
+            record += value[:width].ljust(width, b"\0")
+        out += record
+    return out
+
+
+def datafile_seeds():
+    personal = [(name, 1, size) for name, size in PERSONAL_FIELDS]
+
+    def person(*values):
+        return [v.encode("cp1252") for v in values] + [b""] * (len(PERSONAL_FIELDS) - len(values))
+
+    out = {}
+    out["empty.dat"] = dat(personal, [])
+    out["three.dat"] = dat(personal, [person("Ann", "Lee", "Acme", "Boss", "1 Main St\r\nSpringfield"),
+                                      person("Bob", "Ray"), person("Zo\u00eb", "M\u00fcller", "", "", "", "", "555-1")])
+    # Slots 0 and 2 deleted, 2 last: the free list runs 3 -> 1 -> end.
+    out["free_list.dat"] = dat(personal, [person("Gone"), person("Kept"), person("Gone too")],
+                               deleted={0: -1, 2: 1}, first_free=3)
+    every_type = [("S", 1, 10), ("SMALL", 2, 0), ("INT", 3, 0), ("WORD", 4, 0), ("FLAG", 5, 0), ("REAL", 6, 0),
+                  ("MONEY", 7, 0), ("DAY", 9, 0), ("TIME", 10, 0), ("STAMP", 11, 0)]
+    values = [b"text", struct.pack("<h", -1234), struct.pack("<i", -123456789), struct.pack("<H", 65535),
+              struct.pack("<H", 1), struct.pack("<d", 3.25), struct.pack("<d", -0.5), struct.pack("<i", 738945),
+              struct.pack("<i", 49510250), struct.pack("<d", 63082367999000.0)]
+    out["every_type.dat"] = dat(every_type, [values, values])
+    return out
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    for folder, seeds in (("bmp", bmp_seeds()), ("metafile", metafile_seeds())):
+    for folder, seeds in (("bmp", bmp_seeds()), ("metafile", metafile_seeds()), ("datafile", datafile_seeds())):
         path = os.path.join(sys.argv[1], folder)
         os.makedirs(path, exist_ok=True)
         for name, data in seeds.items():

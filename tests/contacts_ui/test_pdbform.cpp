@@ -147,6 +147,24 @@ TEST(PDBForm, FirstUseWithoutAFile)
     }
 }
 
+// Yes, but the file cannot be made (its folder is not there): the second message, and
+// the dialog is shown empty.
+TEST(PDBForm, FileThatCannotBeCreated)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("no such folder/Personal Data.dat"));
+    QString question, error;
+    ModalDriver driver({answer(QMessageBox::Yes, &question), answer(QMessageBox::Ok, &error)});
+    TPDBForm form(nullptr, path);
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(question, kQuestionStart + path + kQuestionEnd);
+    EXPECT_EQ(error, QStringLiteral("Could not open or create ") + path + QStringLiteral("\n\nMake sure the filename is valid."));
+    EXPECT_FALSE(form.DataSet().Active());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(child<QLineEdit>(&form, "FNAMEEdit")->isEnabled());
+    EXPECT_EQ(child<QTreeWidget>(&form, "RecordList")->topLevelItemCount(), 0);
+}
+
 TEST(PDBForm, OpeningBacksUpAGoodFileAndKeepsADamagedOne)
 {
     QTemporaryDir dir;

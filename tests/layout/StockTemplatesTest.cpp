@@ -1,6 +1,6 @@
 // The reader of the stock template library: lengths and units, which templates become
 // layouts and which are left out, `equiv` chains, hostile files, the installed library,
-// and the background reading.
+// the background reading, and the folders read by default.
 #include "layout/LayoutCatalogue.h"
 #include "layout/StockLibrary.h"
 #include "layout/StockTemplates.h"
@@ -11,9 +11,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace layout;
 using testsupport::fixture;
@@ -370,4 +374,93 @@ TEST(StockTemplates, TheCatalogueListsFilesThenStockWithoutHeadings)
     for (const CatalogueEntry &e : all)
         zenith += e.matches("zenith") ? 1 : 0;
     EXPECT_EQ(zenith, 2);
+}
+
+namespace {
+
+// Sets environment variables for one scope and puts the old values back.
+class EnvironmentGuard {
+public:
+    void set(const char *name, const QByteArray &value)
+    {
+        if (!m_saved.contains(name))
+            m_saved.insert(name, qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt);
+        qputenv(name, value);
+    }
+    void unset(const char *name)
+    {
+        set(name, QByteArray());
+        qunsetenv(name);
+    }
+    ~EnvironmentGuard()
+    {
+        for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it) {
+            if (it.value())
+                qputenv(it.key().constData(), *it.value());
+            else
+                qunsetenv(it.key().constData());
+        }
+    }
+
+private:
+    QMap<QByteArray, std::optional<QByteArray>> m_saved;
+};
+
+// A user's template file: one sheet of `brand` 8371 with the given left margin.
+void writeUserTemplate(const QString &folder, const char *brand, const char *x0)
+{
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile f(QDir(folder).filePath(QStringLiteral("mine.template")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral(R"(<?xml version="1.0"?>
+<Glabels-templates>
+  <Template brand="%1" part="8371" size="US-Letter" _description="Business Cards">
+    <Label-rectangle id="0" width="3.5in" height="2in"><Layout nx="2" ny="5" x0="%2" y0="0.5in" dx="3.5in" dy="2in"/></Label-rectangle>
+  </Template>
+</Glabels-templates>
+)")
+                .arg(QLatin1String(brand), QLatin1String(x0))
+                .toUtf8());
+}
+
+} // namespace
+
+// Without OSTRAVEL_STOCK_TEMPLATES the library is the user's own template folders (the
+// configuration folder's, then the older one in the home folder) and then the system's;
+// folders that are not there are left out, each folder is read once, and a user's
+// definition of a product wins over the system's.
+TEST(StockTemplates, DefaultFoldersAreTheUsersOwnThenTheSystems)
+{
+    QTemporaryDir root;
+    const QString home = root.filePath(QStringLiteral("home")), config = root.filePath(QStringLiteral("config"));
+    const QString system = root.filePath(QStringLiteral("share/libglabels-3.0/templates"));
+    writeUserTemplate(config + QStringLiteral("/libglabels/templates"), "Mine", "0.25in");
+    writeUserTemplate(home + QStringLiteral("/.glabels"), "Older", "0.75in");
+    writeUserTemplate(system, "Mine", "0.75in");
+
+    EnvironmentGuard env;
+    env.unset("OSTRAVEL_STOCK_TEMPLATES");
+    env.set("HOME", home.toUtf8());
+    env.set("XDG_CONFIG_HOME", config.toUtf8());
+    env.set("XDG_DATA_HOME", root.filePath(QStringLiteral("no-such-folder")).toUtf8());
+    env.set("XDG_DATA_DIRS", (root.filePath(QStringLiteral("share")) + QLatin1Char(':') + root.filePath(QStringLiteral("share"))).toUtf8());
+    const QStringList folders = defaultStockFolders();
+    EXPECT_EQ(folders, (QStringList{QFileInfo(config + QStringLiteral("/libglabels/templates")).canonicalFilePath(),
+                                    QFileInfo(home + QStringLiteral("/.glabels")).canonicalFilePath(),
+                                    QFileInfo(system).canonicalFilePath()}));
+    const StockLibraryContents lib = readStockFolders(folders);
+    EXPECT_EQ(lib.counts.usable, 2);
+    EXPECT_EQ(lib.counts.duplicates, 1);
+    const StockLayout *mine = findLayout(lib, QStringLiteral("Mine"), QStringLiteral("8371"));
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(UnitsToDisplay(mine->record.LeftMargin(), false), 0.25);
+    EXPECT_NE(findLayout(lib, QStringLiteral("Older"), QStringLiteral("8371")), nullptr);
+
+    // Named folders replace the defaults: missing ones and repeats are dropped, and an
+    // empty value means no library at all.
+    env.set("OSTRAVEL_STOCK_TEMPLATES", (system + QStringLiteral("::") + root.filePath(QStringLiteral("gone")) +
+                                         QLatin1Char(':') + system).toUtf8());
+    EXPECT_EQ(defaultStockFolders(), QStringList{QFileInfo(system).canonicalFilePath()});
+    env.set("OSTRAVEL_STOCK_TEMPLATES", QByteArray());
+    EXPECT_TRUE(defaultStockFolders().isEmpty());
 }
