@@ -343,7 +343,7 @@ void TMainForm::UpdateCommands()
                 a->setEnabled(on);
     };
     enable({"SaveMI"}, d && d->isModified());
-    enable({"SaveAsMI", "SaveAsTemplateMI", "SaveAsGraphicMI", "OrderMI", "PrintMI", "PrintPreviewMI",
+    enable({"SaveAsMI", "SaveAsTemplateMI", "SaveAsGraphicMI", "OrderMI", "PrintMI", "PrintPreviewMI", "PrinterAlignmentMI",
             "EditCurrentLayoutMI", "SwitchLayoutMI", "CloseMI", "BackgroundMI", "LinkedDBFileMI", "MarginsMI",
             "ZoomInMI", "ZoomOutMI", "ZoomBtnAction", "TileMI", "CascadeMI", "ArrangeIconsMI", "CloseAllMI",
             "SelectMI", "TextMI", "GraphicMI", "LineMI", "BoxMI", "RoundBoxMI", "EllipseMI", "OLEMI"},
