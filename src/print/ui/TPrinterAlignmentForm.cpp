@@ -2,6 +2,7 @@
 
 #include "print/CalibrationSheet.h"
 #include "print/PrintTarget.h"
+#include "platform/Registry.h"
 #include "print/ui/PrintDesign.h"
 #include "settings/PrinterAlignment.h"
 
