@@ -9,6 +9,8 @@
 #include "model/SurfaceItem.h"
 #include "model/TObjectData.h"
 #include "platform/Registry.h"
+#include "platform/gdi/PainterCanvas.h"
+#include "platform/metafile/Metafile.h"
 #include "render/BarCode.h"
 #include "render/QrCode.h"
 #include "render/TextStyles.h"
@@ -20,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -171,6 +174,31 @@ TEST_F(QrAndAlignmentPrint, TextAndVCardDecodeExactlyAtEveryLevel)
             ASSERT_FALSE(card.isNull());
             EXPECT_EQ(testsupport::decodeQr(card), text) << "level " << level;
         }
+}
+
+TEST_F(QrAndAlignmentPrint, ExportedPicturesCarryTheCode)
+{
+    const QString text = QStringLiteral("exported: BEGIN, END; \\ 42");
+    const QString design = writeDesign(path(QStringLiteral("e.bcp")), {text}, render::QrLevelM);
+    // A bitmap at 300 %, a PDF rendered by poppler, an enhanced metafile played back.
+    ASSERT_EQ(runOstravel({QStringLiteral("export"), design, path(QStringLiteral("e.png")), QStringLiteral("--zoom"),
+                           QStringLiteral("300")}),
+              0);
+    EXPECT_EQ(testsupport::decodeQrFile(path(QStringLiteral("e.png"))), text);
+    ASSERT_EQ(runOstravel({QStringLiteral("export"), design, path(QStringLiteral("e.pdf"))}), 0);
+    EXPECT_EQ(testsupport::decodeQr(renderPdf(path(QStringLiteral("e.pdf")), path(QStringLiteral("epdf")))), text);
+    ASSERT_EQ(runOstravel({QStringLiteral("export"), design, path(QStringLiteral("e.emf"))}), 0);
+    QFile emf(path(QStringLiteral("e.emf")));
+    ASSERT_TRUE(emf.open(QIODevice::ReadOnly));
+    QImage played(1050, 600, QImage::Format_RGB32);
+    played.fill(Qt::white);
+    {
+        QPainter painter(&played);
+        gdi::PainterCanvas canvas(painter);
+        QString error;
+        EXPECT_TRUE(plat::metafile::playEmf(canvas, emf.readAll(), QRectF(0, 0, 1050, 600), &error)) << error.toStdString();
+    }
+    EXPECT_EQ(testsupport::decodeQr(played), text);
 }
 
 TEST_F(QrAndAlignmentPrint, EachElementCarriesItsOwnCode)
