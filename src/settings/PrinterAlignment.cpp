@@ -3,6 +3,7 @@
 #include "platform/Registry.h"
 #include "settings/Product.h"
 
+#include <QLocale>
 #include <QStringList>
 
 #include <cmath>
@@ -30,7 +31,9 @@ std::optional<QPointF> ParsePrinterOffset(const QString &text)
 
 QString FormatPrinterOffset(QPointF offset)
 {
-    return QString::number(offset.x(), 'g', 10) + QLatin1Char(',') + QString::number(offset.y(), 'g', 10);
+    // The shortest text that reads back as the same number.
+    constexpr int exact = QLocale::FloatingPointShortest;
+    return QString::number(offset.x(), 'g', exact) + QLatin1Char(',') + QString::number(offset.y(), 'g', exact);
 }
 
 QPointF LoadPrinterOffset(const plat::Registry &reg, const QString &printer)
