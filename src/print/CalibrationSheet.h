@@ -5,8 +5,8 @@
 // from the paper's corner. It is placed by the element print engine with the alignment
 // being tried, so the printed sheet shows where cards land with that alignment.
 
-#include "print/TPrintJob.h"
 #include "print/TPreviewPrinter.h"
+#include "print/TPrintJob.h"
 
 #include <QPointF>
 

@@ -19,8 +19,8 @@ constexpr int kQrQuietZone = 4;
 
 struct QrSymbol {
     bool ok = false;
-    int size = 0;       // modules along one side, without the quiet zone
-    QByteArray dark;    // size x size, row by row: 1 dark, 0 light
+    int size = 0;    // modules along one side, without the quiet zone
+    QByteArray dark; // size x size, row by row: 1 dark, 0 light
     bool isDark(int x, int y) const { return dark.at(y * size + x) != 0; }
 };
 

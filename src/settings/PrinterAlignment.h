@@ -9,7 +9,9 @@
 
 #include <optional>
 
-namespace plat { class Registry; }
+namespace plat {
+class Registry;
+}
 
 namespace settings {
 

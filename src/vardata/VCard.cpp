@@ -32,8 +32,8 @@ QString BuildVCard(const VCardContact &in)
     const QString first = in.firstName.trimmed(), last = in.lastName.trimmed(), org = in.organisation.trimmed();
     const QString title = in.title.trimmed(), address = in.address.trimmed(), phone = in.phone.trimmed();
     const QString fax = in.fax.trimmed(), email = in.email.trimmed(), url = in.url.trimmed();
-    if (first.isEmpty() && last.isEmpty() && org.isEmpty() && title.isEmpty() && address.isEmpty()
-        && phone.isEmpty() && fax.isEmpty() && email.isEmpty() && url.isEmpty())
+    if (first.isEmpty() && last.isEmpty() && org.isEmpty() && title.isEmpty() && address.isEmpty() && phone.isEmpty()
+        && fax.isEmpty() && email.isEmpty() && url.isEmpty())
         return QString();
 
     QStringList lines;

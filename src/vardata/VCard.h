@@ -14,7 +14,7 @@ struct VCardContact {
     QString lastName;
     QString organisation;
     QString title;
-    QString address;    // one or more lines: the street part of the card's address
+    QString address; // one or more lines: the street part of the card's address
     QString phone;
     QString fax;
     QString email;

@@ -70,9 +70,9 @@ QString writeDesign(const QString &path, const QStringList &lines, int level)
 // rectangle in pixels only that part.
 QImage renderPdf(const QString &pdf, const QString &stem, QRect crop = {}, int page = 1)
 {
-    QStringList args{QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"), QStringLiteral("-png"),
-                     QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
-                     QStringLiteral("-singlefile")};
+    QStringList args{QStringLiteral("-r"),   QStringLiteral("300"), QStringLiteral("-gray"),
+                     QStringLiteral("-png"), QStringLiteral("-f"),  QString::number(page),
+                     QStringLiteral("-l"),   QString::number(page), QStringLiteral("-singlefile")};
     if (!crop.isNull())
         args << QStringLiteral("-x") << QString::number(crop.x()) << QStringLiteral("-y") << QString::number(crop.y())
              << QStringLiteral("-W") << QString::number(crop.width()) << QStringLiteral("-H")
@@ -167,9 +167,10 @@ TEST_F(QrAndAlignmentPrint, TextAndVCardDecodeExactlyAtEveryLevel)
             const QString stem = path(QStringLiteral("qr%1").arg(++n));
             const QString design = writeDesign(stem + QStringLiteral(".bcp"), {text}, level);
             ASSERT_FALSE(design.isEmpty());
-            ASSERT_EQ(print({design, QStringLiteral("--pdf"), stem + QStringLiteral(".pdf"), QStringLiteral("--quantity"),
-                             QStringLiteral("1"), QStringLiteral("--dpi"), QStringLiteral("300")}),
-                      0);
+            ASSERT_EQ(
+                print({design, QStringLiteral("--pdf"), stem + QStringLiteral(".pdf"), QStringLiteral("--quantity"),
+                       QStringLiteral("1"), QStringLiteral("--dpi"), QStringLiteral("300")}),
+                0);
             const QImage card = renderPdf(stem + QStringLiteral(".pdf"), stem, cardPixels(1));
             ASSERT_FALSE(card.isNull());
             EXPECT_EQ(testsupport::decodeQr(card), text) << "level " << level;
@@ -196,7 +197,8 @@ TEST_F(QrAndAlignmentPrint, ExportedPicturesCarryTheCode)
         QPainter painter(&played);
         gdi::PainterCanvas canvas(painter);
         QString error;
-        EXPECT_TRUE(plat::metafile::playEmf(canvas, emf.readAll(), QRectF(0, 0, 1050, 600), &error)) << error.toStdString();
+        EXPECT_TRUE(plat::metafile::playEmf(canvas, emf.readAll(), QRectF(0, 0, 1050, 600), &error))
+            << error.toStdString();
     }
     EXPECT_EQ(testsupport::decodeQr(played), text);
 }
@@ -244,8 +246,9 @@ TEST_F(QrAndAlignmentPrint, OffsetMovesEveryElementAndCropMark)
     const QString design = writeDesign(path(QStringLiteral("a.bcp")), {QStringLiteral("aligned")}, render::QrLevelM);
     const QStringList common{design, QStringLiteral("--crop-marks"), QStringLiteral("--dpi"), QStringLiteral("300")};
     ASSERT_EQ(print(common + QStringList{QStringLiteral("--pdf"), path(QStringLiteral("plain.pdf"))}), 0);
-    ASSERT_EQ(print(common + QStringList{QStringLiteral("--pdf"), path(QStringLiteral("moved.pdf")),
-                                         QStringLiteral("--offset"), QStringLiteral("10,-5")}),
+    ASSERT_EQ(print(common
+                    + QStringList{QStringLiteral("--pdf"), path(QStringLiteral("moved.pdf")),
+                                  QStringLiteral("--offset"), QStringLiteral("10,-5")}),
               0);
     // The words of every card: 0.10 in = 7.2 pt right, 0.05 in = 3.6 pt up.
     const std::vector<Word> plain = words(path(QStringLiteral("plain.pdf")));

@@ -16,10 +16,7 @@ using namespace print;
 
 namespace {
 
-DeviceValues letterAt(int dpi, int offset)
-{
-    return DeviceValues{dpi, dpi, int(8.5 * dpi), 11 * dpi, offset, offset};
-}
+DeviceValues letterAt(int dpi, int offset) { return DeviceValues{dpi, dpi, int(8.5 * dpi), 11 * dpi, offset, offset}; }
 
 bool dark(const QImage &img, int x, int y)
 {

@@ -133,9 +133,9 @@ TEST(PrinterAlignmentForm, PrintsTheCalibrationSheetWithTheTypedOffset)
     EXPECT_EQ(settings::LoadPrinterOffset(settings::pdfOutputName()), QPointF()) << "printing keeps nothing";
 
     QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"),
-                                         QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
-                                         dir.filePath(QStringLiteral("sheet"))});
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"), QStringLiteral("-png"),
+             QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("sheet"))});
     ASSERT_TRUE(p.waitForFinished(60000));
     const QImage img(dir.filePath(QStringLiteral("sheet.png")));
     ASSERT_EQ(img.size(), QSize(850, 1100)) << "one Letter page";

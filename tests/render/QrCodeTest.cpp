@@ -2,10 +2,10 @@
 // pending-data box, the style controls' error correction, and the drawn symbol read back
 // by a decoder.
 
+#include "render/QrCode.h"
 #include "ImageCanvas.h"
 #include "QrDecode.h"
 #include "render/BarCode.h"
-#include "render/QrCode.h"
 #include "render/TextStyles.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The printer alignment kept in the settings: one entry per printer, what a damaged entry
 // reads as, and the text forms of an offset.
-#include "platform/Registry.h"
 #include "settings/PrinterAlignment.h"
+#include "platform/Registry.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +17,9 @@ TEST(PrinterAlignmentSettings, ParseAndFormat)
         double x, y;
     };
     const Case cases[] = {
-        {"10,-5", true, 10, -5},       {" 2.5 , 0 ", true, 2.5, 0}, {"-100,100", true, -100, 100},
-        {"100.01,0", false, 0, 0},     {"0,-101", false, 0, 0},     {"10", false, 0, 0},
-        {"10,-5,0", false, 0, 0},      {",", false, 0, 0},          {"1e400,0", false, 0, 0},
-        {"inf,0", false, 0, 0},        {"nan,nan", false, 0, 0},    {"0x10,0", false, 0, 0},
+        {"10,-5", true, 10, -5},  {" 2.5 , 0 ", true, 2.5, 0}, {"-100,100", true, -100, 100}, {"100.01,0", false, 0, 0},
+        {"0,-101", false, 0, 0},  {"10", false, 0, 0},         {"10,-5,0", false, 0, 0},      {",", false, 0, 0},
+        {"1e400,0", false, 0, 0}, {"inf,0", false, 0, 0},      {"nan,nan", false, 0, 0},      {"0x10,0", false, 0, 0},
     };
     for (const Case &c : cases) {
         const std::optional<QPointF> p = ParsePrinterOffset(QLatin1String(c.text));

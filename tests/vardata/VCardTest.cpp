@@ -1,8 +1,8 @@
 // Contact cards for QR codes: escaping, multi-line addresses, empty fields, and the cards
 // made from a personal-database record and from field markers.
 
-#include "contacts/PersonalData.h"
 #include "vardata/VCard.h"
+#include "contacts/PersonalData.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ TEST(VCard, EmptyFieldsAreLeftOut)
     EXPECT_TRUE(BuildVCard(c).isEmpty()) << "nothing to say";
     c.firstName = QStringLiteral("  Ann ");
     c.email = QStringLiteral("ann@example.org");
-    c.phone = QStringLiteral("   ");   // blanks only
+    c.phone = QStringLiteral("   ");    // blanks only
     c.address = QStringLiteral("\r\n"); // empty lines only
     EXPECT_EQ(BuildVCard(c), QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Ann;;;\r\nFN:Ann\r\n"
                                             "EMAIL;TYPE=INTERNET:ann@example.org\r\nEND:VCARD"));
@@ -98,7 +98,8 @@ TEST(VCard, FromARecordAndFromFieldMarkers)
 
     const QString markers = BuildVCard(VCardFromFieldMarkers());
     EXPECT_TRUE(markers.contains(QStringLiteral("\r\nN:{-LNAME-};{-FNAME-};;;\r\nFN:{-FNAME-} {-LNAME-}\r\n")));
-    for (const char *m : {"ORG:{-COMPANY-}", "TITLE:{-TITLE-}", "ADR;TYPE=WORK:;;{-ADDRESS-};;;;",
-                          "TEL;TYPE=WORK,VOICE:{-PHONE-}", "TEL;TYPE=WORK,FAX:{-FAX-}", "EMAIL;TYPE=INTERNET:{-EMAIL-}"})
+    for (const char *m :
+         {"ORG:{-COMPANY-}", "TITLE:{-TITLE-}", "ADR;TYPE=WORK:;;{-ADDRESS-};;;;", "TEL;TYPE=WORK,VOICE:{-PHONE-}",
+          "TEL;TYPE=WORK,FAX:{-FAX-}", "EMAIL;TYPE=INTERNET:{-EMAIL-}"})
         EXPECT_TRUE(markers.contains(QLatin1String(m))) << m;
 }

@@ -23,7 +23,8 @@ TEST(VCardForm, BuildsTheCardFromFieldsAContactOrMarkers)
     EXPECT_TRUE(form.OkBtn->isEnabled());
     EXPECT_EQ(form.text(), QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Ann;;;\r\nFN:Ann\r\n"
                                           "ADR;TYPE=WORK:;;1 Main St\\nSpringfield;;;;\r\nEND:VCARD"));
-    EXPECT_EQ(form.PreviewMemo->toPlainText(), QString(form.text()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_EQ(form.PreviewMemo->toPlainText(),
+              QString(form.text()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
     // A contact picked from the personal database replaces the fields.
     form.pickRecord = [](QWidget *) -> std::optional<QStringList> {
@@ -67,9 +68,8 @@ TEST_F(VCardInsert, TheCardBecomesTheObjectsText)
     });
     button->click();
     EXPECT_TRUE(answer.ran());
-    EXPECT_EQ(text->data()->Lines,
-              QStringList{QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Ann;;;\r\nFN:Ann\r\n"
-                                         "TEL;TYPE=WORK,VOICE:555\\; 0100\r\nEND:VCARD")});
+    EXPECT_EQ(text->data()->Lines, QStringList{QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Ann;;;\r\nFN:Ann\r\n"
+                                                              "TEL;TYPE=WORK,VOICE:555\\; 0100\r\nEND:VCARD")});
     // Cancel leaves the text alone.
     ModalAnswer<vardata::TVCardForm> cancel([](vardata::TVCardForm *f) { f->reject(); });
     button->click();
@@ -91,5 +91,5 @@ TEST(VCardInsertVarText, TheCardGoesIntoTheMemoToBeAdded)
     EXPECT_TRUE(answer.ran());
     form.findChild<QPushButton *>(QStringLiteral("AddBtn"))->click();
     EXPECT_EQ(form.items(), (QStringList{QStringLiteral("one"), QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;;;;"
-                                                                                 "\r\nFN:Lee\r\nEND:VCARD")}));
+                                                                               "\r\nFN:Lee\r\nEND:VCARD")}));
 }

@@ -1,8 +1,8 @@
 #include "print/ui/TPrinterAlignmentForm.h"
 
+#include "platform/Registry.h"
 #include "print/CalibrationSheet.h"
 #include "print/PrintTarget.h"
-#include "platform/Registry.h"
 #include "print/ui/PrintDesign.h"
 #include "settings/PrinterAlignment.h"
 
@@ -31,9 +31,10 @@ TPrinterAlignmentForm::TPrinterAlignmentForm(QPrinter &printer, const layout::La
     setObjectName(QStringLiteral("PrinterAlignmentForm"));
     setWindowTitle(QStringLiteral("Printer Alignment"));
     askPdfFile = [this] {
-        const QString start = m_printer.outputFormat() == QPrinter::PdfFormat && !m_printer.outputFileName().isEmpty()
-                                  ? QFileInfo(m_printer.outputFileName()).dir().filePath(QStringLiteral("alignment.pdf"))
-                                  : QDir::home().filePath(QStringLiteral("alignment.pdf"));
+        const QString start =
+            m_printer.outputFormat() == QPrinter::PdfFormat && !m_printer.outputFileName().isEmpty()
+                ? QFileInfo(m_printer.outputFileName()).dir().filePath(QStringLiteral("alignment.pdf"))
+                : QDir::home().filePath(QStringLiteral("alignment.pdf"));
         return QFileDialog::getSaveFileName(this, QStringLiteral("Calibration Sheet"), start,
                                             QStringLiteral("PDF files (*.pdf)"));
     };
@@ -82,7 +83,8 @@ TPrinterAlignmentForm::TPrinterAlignmentForm(QPrinter &printer, const layout::La
     StatusLabel->setWordWrap(true);
     root->addWidget(StatusLabel);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help,
+                                         this);
     OkBtn = buttons->button(QDialogButtonBox::Ok);
     OkBtn->setObjectName(QStringLiteral("OKBtn"));
     CancelBtn = buttons->button(QDialogButtonBox::Cancel);
@@ -139,9 +141,9 @@ bool TPrinterAlignmentForm::PrintSheetBtnClick()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = PrintCalibrationSheet(target, m_setup, typedOffset(), m_metric);
     QApplication::restoreOverrideCursor();
-    StatusLabel->setText(ok ? QStringLiteral("The calibration sheet was printed on %1.").arg(PrinterCombo->currentText())
-                            : QStringLiteral("The calibration sheet could not be printed on %1.")
-                                  .arg(PrinterCombo->currentText()));
+    StatusLabel->setText(
+        ok ? QStringLiteral("The calibration sheet was printed on %1.").arg(PrinterCombo->currentText())
+           : QStringLiteral("The calibration sheet could not be printed on %1.").arg(PrinterCombo->currentText()));
     return ok;
 }
 

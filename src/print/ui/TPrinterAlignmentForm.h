@@ -54,8 +54,8 @@ private:
     QPrinter &m_printer;
     PrintSetup m_setup;
     bool m_metric;
-    QString m_current;               // the printer whose offset the fields show
-    QMap<QString, QPointF> m_typed;  // offsets typed so far, by printer
+    QString m_current;              // the printer whose offset the fields show
+    QMap<QString, QPointF> m_typed; // offsets typed so far, by printer
 };
 
 } // namespace print

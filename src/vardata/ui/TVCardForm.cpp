@@ -88,7 +88,8 @@ TVCardForm::TVCardForm(QWidget *parent) : QDialog(parent)
     PreviewMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     root->addWidget(PreviewMemo, 1);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help,
+                                         this);
     OkBtn = buttons->button(QDialogButtonBox::Ok);
     OkBtn->setObjectName(QStringLiteral("OKBtn"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("CancelBtn"));
