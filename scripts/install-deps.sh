@@ -10,10 +10,10 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins
   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libjpeg62-turbo-dev zlib1g-dev libcurl4-openssl-dev libssl-dev libgsf-1-dev
+  libjpeg62-turbo-dev zlib1g-dev libcurl4-openssl-dev libssl-dev libgsf-1-dev libqrencode-dev
   fonts-liberation2 fonts-dejavu-core fonts-opensymbol
   fonts-lato fonts-ebgaramond fonts-urw-base35 librsvg2-bin
-  poppler-utils xvfb xauth python3 python3-pyftpdlib
+  poppler-utils zbar-tools xvfb xauth python3 python3-pyftpdlib
   clang libclang-rt-14-dev
   glabels-data
   desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin file

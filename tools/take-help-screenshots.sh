@@ -68,6 +68,8 @@ for page in products billing shipping summary; do
     cp "docs/order-$page.png" "$out/order-$page.png"
 done
 cp docs/personal-database.png "$out/personal-database.png"   # tools/take-pdb-screenshot.sh
+cp docs/qr-card.png "$out/qr-card.png"                       # tools/take-qr-screenshots.sh
+cp docs/printer-alignment.png "$out/printer-alignment.png"
 # The first card's steps come from tools/take-readme-screenshots.sh.
 cp docs/first-card-3-format.png "$out/first-card-format.png"
 cp docs/first-card-5-preview.png "$out/print-preview.png"

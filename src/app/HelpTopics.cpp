@@ -91,7 +91,7 @@ const std::vector<Context> kContexts = {
     {"graphic", 111, "pictures.html", "GraphicSheet;PickPicForm"},
     {"align", 114, "arrange.html", "AlignForm"},
     {"margins", 116, "margins.html", "MarginForm"},
-    {"qr-code", 0, "qr-codes.html", ""},
+    {"qr-code", 0, "qr-codes.html", "VCardForm"},
 
     {"print", 113, "print.html", "PrintForm"},
     {"print-preview", 0, "print.html#preview", "PreviewForm"},

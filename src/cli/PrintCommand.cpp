@@ -1,6 +1,7 @@
 // `ostravel print DESIGN --pdf OUT.pdf [--start N] [--quantity N | --pages N]
-//  [--side both|1|2] [--flip] [--crop-marks] [--dpi N]`: prints a design to a PDF file
-// through the element print engine, without a window.
+//  [--side both|1|2] [--flip] [--crop-marks] [--dpi N] [--offset X,Y]`: prints a design to
+// a PDF file through the element print engine, without a window. The printer alignment of
+// PDF output applies unless --offset gives one (hundredths of an inch, right and down).
 #include "cli/Commands.h"
 
 #include "document/DesignDocument.h"
@@ -8,10 +9,14 @@
 #include "print/TPreviewPrinter.h"
 #include "print/TPrintJob.h"
 #include "print/PrintTarget.h"
+#include "settings/PrinterAlignment.h"
 
 #include <QFileInfo>
 #include <QPdfWriter>
+#include <QPointF>
 #include <QTextStream>
+
+#include <optional>
 
 namespace cli {
 
@@ -26,7 +31,7 @@ int fail(const QString &message, int status = 2)
 
 const char kPrintUsage[] =
     "Usage: ostravel print DESIGN --pdf OUT.pdf [--start N] [--quantity N | --pages N]\n"
-    "                      [--side both|1|2] [--flip] [--crop-marks] [--dpi N]";
+    "                      [--side both|1|2] [--flip] [--crop-marks] [--dpi N] [--offset X,Y]";
 
 } // namespace
 
@@ -35,6 +40,7 @@ int runPrint(const QStringList &args)
     QString design, pdf, startText = QStringLiteral("1"), quantityText, sideText;
     bool pages = false, flip = false, cropMarks = false, haveQuantity = false;
     int dpi = 600;
+    std::optional<QPointF> offset;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
         auto value = [&](QString *out) {
@@ -68,6 +74,11 @@ int runPrint(const QStringList &args)
             bool ok = false;
             if (!value(&t) || (dpi = t.toInt(&ok), !ok) || dpi < 72 || dpi > 2400)
                 return fail(QStringLiteral("--dpi takes a resolution between 72 and 2400."));
+        } else if (a == QLatin1String("--offset")) {
+            QString t;
+            if (!value(&t) || !(offset = settings::ParsePrinterOffset(t)))
+                return fail(QStringLiteral("--offset takes X,Y in hundredths of an inch, each between -%1 and %1.")
+                                .arg(settings::MaxPrinterOffset));
         } else if (a.startsWith(QLatin1Char('-')) || !design.isEmpty()) {
             return fail(QString::fromLatin1(kPrintUsage));
         } else {
@@ -124,6 +135,7 @@ int runPrint(const QStringList &args)
 
     print::TPreviewPrinter engine;
     job.Configure(engine, setup);
+    engine.CalibrationOffset = offset.value_or(settings::LoadPrinterOffset(settings::pdfOutputName()));
     const int firstSide = side == print::SideChoice::Side2 ? 1 : 0;
     bool ok = job.PrintSide(engine, target, firstSide, sq.start, sq.quantity);
     if (ok && side == print::SideChoice::Both && backPrintable) {

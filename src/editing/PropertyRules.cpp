@@ -198,8 +198,20 @@ int barCodeTextHeight(const model::TObjectData &text, int zoom)
 }
 } // namespace
 
+namespace {
+bool isQrCode(uint32_t textStyle)
+{
+    return (textStyle & 0xFF) == render::TextStyleBarCode && ((textStyle >> 8) & 0xFF) == render::BarCodeQR;
+}
+// A QR code gets at least 0.75 inch for its square; below 0.6 inch it is too small.
+constexpr int kQrHeight = 75;
+constexpr int kQrSmallest = 60;
+} // namespace
+
 int barCodeHeight(const model::TObjectData &text, int zoom)
 {
+    if (text.isText() && isQrCode(text.TextStyle))
+        return barCodeTextHeight(text, zoom) + kQrHeight * zoom / 100;
     if (!text.isText() || !isFittedBarCode(text.TextStyle))
         return 0;
     // The renderer keeps 10 pixels above the bars, 10 between bars and text and 10 below.
@@ -209,6 +221,8 @@ int barCodeHeight(const model::TObjectData &text, int zoom)
 
 bool barCodeLacksRoom(const model::TObjectData &text, int height, int zoom)
 {
+    if (text.isText() && isQrCode(text.TextStyle))
+        return height - barCodeTextHeight(text, zoom) < kQrSmallest * zoom / 100;
     if (!text.isText() || !isFittedBarCode(text.TextStyle))
         return false;
     return height - barCodeTextHeight(text, zoom) - 30 <= 0;

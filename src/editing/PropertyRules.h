@@ -81,10 +81,11 @@ void applyFieldsToItem(model::SurfaceItem *item, const PropertyFields &fields);
 bool isFittedBarCode(uint32_t textStyle);
 // The height in pixels at `zoom` a bar-code text needs to show its bars well: the spacing,
 // the text line when the text is shown (measured in the text's font at the zoom) and bars
-// of 0.3 inch, and never less than 0.6 inch. 0 for other texts.
+// of 0.3 inch, and never less than 0.6 inch; for a QR code the text line and 0.75 inch.
+// 0 for other texts.
 int barCodeHeight(const model::TObjectData &text, int zoom);
 // Whether the bars of a fitted bar code get no height at all in a frame `height` pixels
-// high (the renderer then draws no bars).
+// high (the renderer then draws no bars); a QR code lacks room below 0.6 inch.
 bool barCodeLacksRoom(const model::TObjectData &text, int height, int zoom);
 
 // The justification index the radio group shows for a Style value (2 right, 1 centre,

@@ -109,6 +109,14 @@ std::vector<TPreviewPrinter::Placed> TPreviewPrinter::ElementsOfPage(int page, i
     return out;
 }
 
+QPoint TPreviewPrinter::CalibrationShift(bool preview) const
+{
+    if (preview)
+        return QPoint();
+    return QPoint(int(std::lround(CalibrationOffset.x() * m_dev.dpiX / 100.0)),
+                  int(std::lround(CalibrationOffset.y() * m_dev.dpiY / 100.0)));
+}
+
 void TPreviewPrinter::DrawNonGeneratedPage(gdi::Canvas &canvas, int page, bool preview, QSizeF scale)
 {
     if (!OnDrawElement)
@@ -116,9 +124,15 @@ void TPreviewPrinter::DrawNonGeneratedPage(gdi::Canvas &canvas, int page, bool p
     m_canvasScale = scale;
     const int offX = preview ? 0 : m_dev.offsetX;
     const int offY = preview ? 0 : m_dev.offsetY;
-    DrawCropMarks(canvas, preview);
+    // The printer's alignment: one translation of everything placed on the page.
+    const QPoint shift = CalibrationShift(preview);
+    {
+        gdi::StateSaver keep(canvas);
+        canvas.setWorldTransform(QTransform::fromTranslate(shift.x(), shift.y()) * canvas.worldTransform());
+        DrawCropMarks(canvas, preview);
+    }
     for (const Placed &p : ElementsOfPage(page, offX, offY))
-        OnDrawElement(*this, p.element, canvas, p.rect);
+        OnDrawElement(*this, p.element, canvas, p.rect.translated(shift));
 }
 
 void TPreviewPrinter::DrawCropMarks(gdi::Canvas &canvas, bool preview)

@@ -11,6 +11,7 @@
 #include "print/PrintTarget.h"
 #include "platform/gdi/Canvas.h"
 
+#include <QPointF>
 #include <QRect>
 #include <QSizeF>
 #include <QString>
@@ -44,6 +45,10 @@ public:
     TZoomOption ZoomOption = TZoomOption::zoFitToPage;
     int ZoomVal = 100;
     DrawElementHandler OnDrawElement;
+    // The printer's alignment: every element and crop mark of a printed page moves right
+    // and down by this much, in hundredths of an inch (the preview shows the sheet as it
+    // is meant to come out, unmoved).
+    QPointF CalibrationOffset;
 
     // Stores the job and captures the device values of `target`.
     void InitNonGenerated(int start, int count, const PrintTarget &target);
@@ -72,6 +77,9 @@ public:
     // is the device pixels per logical unit of the mapping the preview set.
     void DrawNonGeneratedPage(gdi::Canvas &canvas, int page, bool preview, QSizeF canvasScale = QSizeF(1, 1));
     void DrawCropMarks(gdi::Canvas &canvas, bool preview);
+
+    // The alignment in device pixels for a printed page, (0, 0) for the preview.
+    QPoint CalibrationShift(bool preview) const;
 
     // Scale (device pixels per logical unit) of the canvas being drawn; element handlers
     // use it to place their own mapping.

@@ -1,5 +1,7 @@
 #include "render/BarCode.h"
 
+#include "render/QrCode.h"
+
 #include <array>
 
 namespace render {
@@ -163,12 +165,47 @@ BarCodePattern EncodeBarCode(const QString &text, int type)
     }
 }
 
+namespace {
+
+// A QR code: the symbol in the square above the text line, the text under it as the
+// other bar codes write theirs.
+void drawQrCode(gdi::Canvas &canvas, int L, int T, int R, int B, const QrSymbol &symbol, const QString &text,
+                unsigned flags, bool drawBars, bool drawText, gdi::ColorRef color)
+{
+    int tw = 0, th = 0;
+    if (drawText) {
+        const QSize e = canvas.textExtent(text);
+        tw = e.width();
+        th = e.height();
+    }
+    if (drawBars)
+        DrawQrSymbol(canvas, symbol, PlaceQrCode(L, T, R, B - th, symbol.size), color);
+    if (drawText) {
+        int textX = L + 10;
+        if (flags & gdi::DT_RIGHT)
+            textX = R - 10 - tw;
+        else if (flags & gdi::DT_CENTER)
+            textX = L + (R - L) / 2 - tw / 2;
+        canvas.textOut(textX, B - th, text);
+    }
+}
+
+} // namespace
+
 bool DrawBarCode(gdi::Canvas &canvas, int L, int T, int R, int B, const QString &text, int type,
-                 unsigned flags, bool drawBars, bool drawText, int zoom, gdi::ColorRef color)
+                 unsigned flags, bool drawBars, bool drawText, int zoom, gdi::ColorRef color, int errorCorrection)
 {
     const int W = R - L, H = B - T;
     const gdi::Pen previousPen = canvas.pen();
     canvas.setTextColor(color);
+    if (type == BarCodeQR) {
+        // A text that does not fit the level falls through to the placeholder below.
+        const QrSymbol symbol = EncodeQrCode(text, errorCorrection);
+        if (symbol.ok) {
+            drawQrCode(canvas, L, T, R, B, symbol, text, flags, drawBars, drawText, color);
+            return true;
+        }
+    }
     const BarCodePattern p = EncodeBarCode(text, type);
 
     if (!p.ok) {

@@ -1,6 +1,7 @@
 #include "render/TextStyles.h"
 
 #include "render/BarCode.h"
+#include "render/QrCode.h"
 
 #include <cmath>
 
@@ -130,6 +131,7 @@ void DrawStyledText(gdi::Canvas &canvas, int rotation, QRect rect, unsigned flag
     const int s0 = int(style & 0xFF);
     const int s1 = int((style >> 8) & 0xFF);
     const int s2 = int(static_cast<int8_t>((style >> 16) & 0xFF));
+    const int s3 = int(static_cast<int8_t>((style >> 24) & 0xFF));
 
     // The font, text colour and background mode come back when this returns.
     gdi::StateSaver saver(canvas);
@@ -160,14 +162,14 @@ void DrawStyledText(gdi::Canvas &canvas, int rotation, QRect rect, unsigned flag
             // The shadow falls behind the human-readable text only, never the bars.
             canvas.setTextColor(shadowColor);
             DrawBarCode(canvas, shadowRect.x(), shadowRect.y(), gdiRight(shadowRect), gdiBottom(shadowRect), text,
-                        s1, flags, false, true, zoom, shadowColor);
+                        s1, flags, false, true, zoom, shadowColor, s3);
             canvas.setTextColor(color);
             DrawBarCode(canvas, rect.x(), rect.y(), gdiRight(rect), gdiBottom(rect), text, s1, flags, true, true,
-                        zoom, color);
+                        zoom, color, s3);
         } else {
             canvas.setTextColor(color);
             DrawBarCode(canvas, rect.x(), rect.y(), gdiRight(rect), gdiBottom(rect), text, s1, flags, true, s2 != 0,
-                        zoom, color);
+                        zoom, color, s3);
         }
         break;
     case TextStyleArc:
@@ -317,7 +319,7 @@ void FillTextStyleControls(TextStyleControls &c, uint32_t style)
                          int(static_cast<int8_t>((style >> 24) & 0xFF)));
 }
 
-void SetupTextStyleParams(TextStyleControls &c, int firstIndex, int secondValue, int /*thirdValue*/)
+void SetupTextStyleParams(TextStyleControls &c, int firstIndex, int secondValue, int thirdValue)
 {
     const int style = c.TextStyleCombo.currentIndex;
     c.TextParam1Combo.clear();
@@ -332,7 +334,7 @@ void SetupTextStyleParams(TextStyleControls &c, int firstIndex, int secondValue,
         break;
     case TextStyleBarCode:
         c.TextParam1Label = {QStringLiteral("Type:"), true};
-        for (const char *s : {"PostNet", "UPC A", "Code 39"})
+        for (const char *s : {"PostNet", "UPC A", "Code 39", "QR Code"})
             c.TextParam1Combo.add(QString::fromLatin1(s));
         c.TextParam1Combo.setCurrentIndex(firstIndex);
         c.TextParam1Combo.visible = true;
@@ -341,7 +343,16 @@ void SetupTextStyleParams(TextStyleControls &c, int firstIndex, int secondValue,
         c.TextParam2Combo.add(QStringLiteral("Yes"), 1);
         c.TextParam2Combo.setCurrentIndex(secondValue == -1 ? 0 : secondValue);
         c.TextParam2Combo.visible = true;
-        setNone(c.TextParam3Combo, c.TextParam3Label, QStringLiteral("0"), 0);
+        if (firstIndex == BarCodeQR) {
+            // The error correction; -1 and values outside the list take the default M.
+            c.TextParam3Label = {QStringLiteral("Error Correction:"), true};
+            for (const char *s : {"M", "L", "Q", "H"})
+                c.TextParam3Combo.add(QString::fromLatin1(s), int(c.TextParam3Combo.items.size()));
+            c.TextParam3Combo.setCurrentIndex(thirdValue >= QrLevelM && thirdValue <= QrLevelH ? thirdValue : 0);
+            c.TextParam3Combo.visible = true;
+        } else {
+            setNone(c.TextParam3Combo, c.TextParam3Label, QStringLiteral("0"), 0);
+        }
         break;
     case TextStyleArc: {
         c.TextParam1Label = {QStringLiteral("Sub-Style:"), true};
@@ -370,9 +381,11 @@ uint32_t ReadTextStyle(const ComboModel &styleCombo, const ComboModel &param1, c
     const uint32_t b0 = uint32_t(std::max(0, styleCombo.currentIndex)) & 0xFF;
     const uint32_t b1 = uint32_t(std::max(0, param1.currentIndex)) & 0xFF;
     const uint32_t b2 = uint32_t(param2.currentValue()) & 0xFF;
+    // The third list holds a number, or names (the error correction of a QR code) whose
+    // item values are the number.
     bool ok = false;
     const int third = param3.currentText().left(10).trimmed().toInt(&ok);
-    const uint32_t b3 = uint32_t(ok ? third : 0) & 0xFF;
+    const uint32_t b3 = uint32_t(ok ? third : param3.currentValue()) & 0xFF;
     return b0 | (b1 << 8) | (b2 << 16) | (b3 << 24);
 }
 

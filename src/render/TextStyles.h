@@ -121,7 +121,8 @@ struct TextStyleControls {
 // Fills the style list and selects the style of `style`, then fits the parameter lists.
 void FillTextStyleControls(TextStyleControls &controls, uint32_t style);
 // Fits the parameter lists to the style selected in TextStyleCombo. secondValue -1 takes
-// the style's default; thirdValue is not used.
+// the style's default; thirdValue is the error correction of a QR code (-1: M) and is
+// not used otherwise.
 void SetupTextStyleParams(TextStyleControls &controls, int firstIndex, int secondValue, int thirdValue);
 // Packs the choice into a TextStyle word: style, first index, second item value, third.
 uint32_t ReadTextStyle(const ComboModel &styleCombo, const ComboModel &param1, const ComboModel &param2,

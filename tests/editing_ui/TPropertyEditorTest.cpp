@@ -516,3 +516,39 @@ TEST_F(PropertyEditor, ABarCodeWithoutRoomForItsBarsSaysSoOnTheSurface)
     bar->setBounds(40, 40, 200, 80);
     EXPECT_EQ(hintPixels(bar->bounds()), 0);
 }
+
+TEST_F(PropertyEditor, QrCodeTypeOffersTheErrorCorrectionAndRoom)
+{
+    model::SurfaceItem *text = addText(QRect(50, 50, 120, 30));
+    select(text);
+    child<QComboBox>("TextStyleCombo")->setCurrentIndex(2); // Bar Code: PostNet, no text
+    QComboBox *type = child<QComboBox>("TextParam1Combo");
+    QComboBox *level = child<QComboBox>("TextParam3Combo");
+    EXPECT_TRUE(level->isHidden());
+    child<QComboBox>("TextParam2Combo")->setCurrentIndex(1); // Show Text: Yes
+
+    const int entries = manager()->changes().undoCount();
+    type->setCurrentIndex(type->findText(QStringLiteral("QR Code")));
+    EXPECT_FALSE(level->isHidden());
+    EXPECT_FALSE(child<QLabel>("TextParam3Label")->isHidden());
+    EXPECT_EQ(child<QLabel>("TextParam3Label")->text(), "Error Correction:");
+    EXPECT_EQ(level->currentText(), "M");
+    EXPECT_EQ(child<QComboBox>("TextParam2Combo")->currentText(), "Yes") << "the other choice stays";
+    EXPECT_EQ(text->data()->TextStyle, 2u | (3u << 8) | (1u << 16));
+    // A frame 30 pixels high is no room for a code: it grows to 0.75 inch plus the text
+    // line, in the same undo entry.
+    EXPECT_GE(text->height(), 75);
+    EXPECT_EQ(text->width(), 120);
+    EXPECT_EQ(manager()->changes().undoCount(), entries + 1);
+
+    level->setCurrentIndex(level->findText(QStringLiteral("H")));
+    EXPECT_EQ(text->data()->TextStyle, 2u | (3u << 8) | (1u << 16) | (3u << 24));
+    // Shown again, the object's level is selected.
+    select(nullptr);
+    select(text);
+    EXPECT_EQ(child<QComboBox>("TextParam3Combo")->currentText(), "H");
+    // Another type drops the error correction from the word.
+    type->setCurrentIndex(type->findText(QStringLiteral("Code 39")));
+    EXPECT_TRUE(level->isHidden());
+    EXPECT_EQ(text->data()->TextStyle, 2u | (2u << 8) | (1u << 16));
+}

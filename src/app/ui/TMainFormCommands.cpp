@@ -346,7 +346,8 @@ void TMainForm::UpdateCommands()
     enable({"SaveAsMI", "SaveAsTemplateMI", "SaveAsGraphicMI", "OrderMI", "PrintMI", "PrintPreviewMI",
             "EditCurrentLayoutMI", "SwitchLayoutMI", "CloseMI", "BackgroundMI", "LinkedDBFileMI", "MarginsMI",
             "ZoomInMI", "ZoomOutMI", "ZoomBtnAction", "TileMI", "CascadeMI", "ArrangeIconsMI", "CloseAllMI",
-            "SelectMI", "TextMI", "GraphicMI", "LineMI", "BoxMI", "RoundBoxMI", "EllipseMI", "OLEMI"},
+            "SelectMI", "TextMI", "GraphicMI", "LineMI", "BoxMI", "RoundBoxMI", "EllipseMI", "OLEMI",
+            "PrinterAlignmentMI"},
            any);
     m_zoomCombo->setEnabled(any);
     m_objectCombo->setEnabled(any);

@@ -54,6 +54,7 @@ void TMainForm::buildMenus()
     file->addAction(makeAction(QStringLiteral("OrderMI"), QStringLiteral("Or&der Professionally Printed Copies...")));
     separator(file);
     file->addAction(makeAction(QStringLiteral("PrintSetupMI"), QStringLiteral("P&rinter Setup...")));
+    file->addAction(makeAction(QStringLiteral("PrinterAlignmentMI"), QStringLiteral("Printer A&lignment...")));
     file->addAction(makeAction(QStringLiteral("PrintPreviewMI"), QStringLiteral("Print Pre&view")));
     file->addAction(makeAction(QStringLiteral("PrintMI"), QStringLiteral("&Print...")));
     separator(file);

@@ -1,9 +1,11 @@
 // The print commands of the main window: Print and Print Preview run the active
-// document's print command (the tool buttons share the menu items' actions).
+// document's print command (the tool buttons share the menu items' actions); Printer
+// Alignment takes the active document's layout for its calibration sheet.
 #include "app/ui/TMainForm.h"
 
 #include "document/ui/TMDIChildForm.h"
 #include "print/ui/PrintDesign.h"
+#include "print/ui/TPrinterAlignmentForm.h"
 
 #include <QAction>
 
@@ -23,6 +25,14 @@ void TMainForm::connectPrintCommands()
     };
     wire("PrintMI", false);
     wire("PrintPreviewMI", true);
+    if (QAction *a = action(QStringLiteral("PrinterAlignmentMI")))
+        connect(a, &QAction::triggered, this, [this] {
+            if (TMDIChildForm *d = activeDocument()) {
+                print::TPrinterAlignmentForm dlg(print::sharedPrinter(), d->doc()->layout(), appOptions().MetricUnits,
+                                                 this);
+                dlg.exec();
+            }
+        });
 }
 
 } // namespace app

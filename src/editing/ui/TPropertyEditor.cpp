@@ -16,6 +16,7 @@
 #include "vardata/TextSource.h"
 #include "vardata/ui/TChooseSymbolForm.h"
 #include "vardata/ui/TPickTextForm.h"
+#include "vardata/ui/TVCardForm.h"
 #include "vardata/ui/TVarTextForm.h"
 
 #include <QCheckBox>
@@ -184,6 +185,7 @@ QWidget *TPropertyEditor::buildTextSheet()
     m_memo->setTabChangesFocus(true);
     m_pickTextBtn = named(new QPushButton(QStringLiteral("&Pick Text"), group), "PickTextBtn");
     m_symbolBtn = named(new QPushButton(QStringLiteral("&Symbol"), group), "SymbolBtn");
+    m_vcardBtn = named(new QPushButton(QStringLiteral("Insert &vCard..."), group), "VCardBtn");
     m_varRadio = named(new QRadioButton(QStringLiteral("Specify a &list of text"), group), "VarTextRadio");
     m_varTextBtn = named(new QPushButton(QStringLiteral("&Edit..."), group), "VarTextBtn");
     m_varTextList = named(new QListWidget(group), "VarTextList");
@@ -200,9 +202,10 @@ QWidget *TPropertyEditor::buildTextSheet()
 
     int row = 0;
     g->addWidget(m_singleRadio, row++, 0, 1, 3);
-    g->addWidget(m_memo, row, 0, 2, 2);
+    g->addWidget(m_memo, row, 0, 3, 2);
     g->addWidget(m_pickTextBtn, row++, 2);
     g->addWidget(m_symbolBtn, row++, 2);
+    g->addWidget(m_vcardBtn, row++, 2);
     g->addWidget(m_varRadio, row, 0, 1, 2);
     g->addWidget(m_varTextBtn, row++, 2);
     g->addWidget(m_counterRadio, row++, 0, 1, 3);
@@ -235,6 +238,7 @@ QWidget *TPropertyEditor::buildTextSheet()
     connect(m_varTextBtn, &QPushButton::clicked, this, &TPropertyEditor::VarTextBtnClick);
     connect(m_pickTextBtn, &QPushButton::clicked, this, &TPropertyEditor::PickTextBtnClick);
     connect(m_symbolBtn, &QPushButton::clicked, this, &TPropertyEditor::SymbolBtnClick);
+    connect(m_vcardBtn, &QPushButton::clicked, this, &TPropertyEditor::VCardBtnClick);
     m_singleRadio->setChecked(true);
     enableSourceControls();
     return page;
@@ -355,8 +359,9 @@ QWidget *TPropertyEditor::buildTextPropSheet()
         connect(cc, &QComboBox::currentIndexChanged, this, &TPropertyEditor::ApplyBtnClick);
     for (QCheckBox *b : {m_bold, m_italic, m_underline, m_strikeout})
         connect(b, &QCheckBox::clicked, this, &TPropertyEditor::ApplyBtnClick);
-    for (QComboBox *cb : {m_shadowDX, m_shadowDY, m_param1, m_param2, m_param3})
+    for (QComboBox *cb : {m_shadowDX, m_shadowDY, m_param2, m_param3})
         connect(cb, &QComboBox::currentIndexChanged, this, &TPropertyEditor::ApplyBtnClick);
+    connect(m_param1, &QComboBox::currentIndexChanged, this, &TPropertyEditor::TextParam1ComboChange);
     connect(m_justify, &RadioGroup::itemClicked, this, &TPropertyEditor::ApplyBtnClick);
     connect(m_styleCombo, &QComboBox::currentIndexChanged, this, &TPropertyEditor::TextStyleComboChange);
     connect(m_rotation, &QLineEdit::textChanged, this, &TPropertyEditor::TextRotationEditChange);
@@ -838,6 +843,19 @@ void TPropertyEditor::TextStyleComboChange()
     ApplyBtnClick();
 }
 
+void TPropertyEditor::TextParam1ComboChange()
+{
+    if (m_binding)
+        return;
+    render::TextStyleControls c = styleModel();
+    bool ok = false;
+    const int third = c.TextParam3Combo.currentText().toInt(&ok);
+    render::SetupTextStyleParams(c, c.TextParam1Combo.currentIndex, c.TextParam2Combo.currentValue(),
+                                 ok ? third : c.TextParam3Combo.currentValue());
+    bindStyleModel(c);
+    ApplyBtnClick();
+}
+
 void TPropertyEditor::FontBtnClick()
 {
     if (guarded())
@@ -945,6 +963,7 @@ void TPropertyEditor::enableSourceControls()
     const bool single = m_singleRadio->isChecked();
     m_memo->setEnabled(single);
     m_pickTextBtn->setEnabled(single);
+    m_vcardBtn->setEnabled(single);
     m_varTextBtn->setEnabled(m_varRadio->isChecked());
     m_counterLength->setEnabled(m_counterRadio->isChecked());
     m_counterStart->setEnabled(m_counterRadio->isChecked());
@@ -1019,6 +1038,14 @@ void TPropertyEditor::PickTextBtnClick()
         return;
     setMemoText(text);
     ApplyBtnClick();
+}
+
+void TPropertyEditor::VCardBtnClick()
+{
+    if (const std::optional<QString> card = vardata::TVCardForm::BuildText(this)) {
+        setMemoText(*card);
+        ApplyBtnClick();
+    }
 }
 
 void TPropertyEditor::SymbolBtnClick()

@@ -123,11 +123,16 @@ private:
     void FontSizeComboActivated();
     void TextRotationEditChange();
     void TextStyleComboChange();
+    // Another type or sub-style: the lists that depend on it follow (a QR code gets its
+    // error correction), keeping the other choices, then the properties apply.
+    void TextParam1ComboChange();
     void FontBtnClick();
     void GraphicPictureBtnClick();
     void TextRadiosClick(QRadioButton *chosen);
     void VarTextBtnClick();
     void PickTextBtnClick();
+    // "Insert vCard...": a contact card for a QR code becomes the text.
+    void VCardBtnClick();
     void SymbolBtnClick();
     void enableSourceControls();
     void writeTextSource();
@@ -161,7 +166,7 @@ private:
     // Text
     QRadioButton *m_singleRadio, *m_varRadio, *m_counterRadio, *m_dbRadio;
     QPlainTextEdit *m_memo;
-    QPushButton *m_pickTextBtn, *m_symbolBtn, *m_varTextBtn, *m_dbFileBtn;
+    QPushButton *m_pickTextBtn, *m_symbolBtn, *m_vcardBtn = nullptr, *m_varTextBtn, *m_dbFileBtn;
     QListWidget *m_varTextList;
     QLineEdit *m_counterLength, *m_counterStart;
     QComboBox *m_dbFieldCombo;

@@ -1,6 +1,7 @@
 #include "print/ui/PrintDesign.h"
 
 #include "settings/AppOptions.h"
+#include "settings/PrinterAlignment.h"
 #include "document/DesignDocument.h"
 #include "print/TPrintJob.h"
 #include "print/ui/TPreviewForm.h"
@@ -19,6 +20,18 @@ QPrinter &sharedPrinter()
 {
     static QPrinter printer(QPrinter::HighResolution);
     return printer;
+}
+
+QString printerAlignmentName(const QPrinter &printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return settings::pdfOutputName();
+    return printer.printerName();
+}
+
+QString printerDisplayName(const QString &alignmentName)
+{
+    return alignmentName == settings::pdfOutputName() ? QStringLiteral("PDF file") : alignmentName;
 }
 
 namespace {
@@ -59,10 +72,13 @@ bool runPrintDialog(QWidget *parent, document::DesignDocument &doc, const settin
     dlg.QtyEdit->setText(QString::number(perSheet));
     dlg.SidePanel->setVisible(l.BackPrintable() == 1);
     dlg.SideCombo->setCurrentIndex(l.RegionType() == 0 ? 1 : 0);
+    QPrinter &printer = sharedPrinter();
+    const QString alignmentName = printerAlignmentName(printer);
+    const QPointF alignment = settings::LoadPrinterOffset(alignmentName);
+    dlg.ShowAlignment(printerDisplayName(alignmentName), settings::DescribePrinterOffset(alignment, options.MetricUnits));
     if (dlg.exec() != QDialog::Accepted)
         return false;
 
-    QPrinter &printer = sharedPrinter();
     const PrintSetup setup = ComputePrintSetup(l, options.CropMarks);
     if (options.SetOrientation) {
         PagedDeviceTarget target(printer);
@@ -75,6 +91,7 @@ bool runPrintDialog(QWidget *parent, document::DesignDocument &doc, const settin
 
     TPreviewPrinter engine;
     job.Configure(engine, setup);
+    engine.CalibrationOffset = alignment;
     if (!printOrPreviewSide(parent, job, engine, printer, preview, side, start, quantity))
         return false;
 

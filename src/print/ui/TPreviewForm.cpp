@@ -2,6 +2,8 @@
 
 #include "platform/gdi/PainterCanvas.h"
 #include "print/PreviewZoom.h"
+#include "print/ui/PrintDesign.h"
+#include "settings/PrinterAlignment.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -329,6 +331,8 @@ void TPreviewForm::PrintDialog()
         first = m_printer->fromPage() - 1;
         last = m_printer->toPage() - 1;
     }
+    // The alignment of the printer chosen here, which may not be the one the job began with.
+    m_engine.CalibrationOffset = settings::LoadPrinterOffset(printerAlignmentName(*m_printer));
     // Each copy is a job of its own; the printer itself prints one copy per job.
     const int copies = std::max(1, m_printer->copyCount());
     m_printer->setCopyCount(1);

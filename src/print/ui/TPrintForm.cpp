@@ -139,6 +139,11 @@ TPrintForm::TPrintForm(int recordCount, int perSheet, QWidget *parent)
     AllInDBBtn->setVisible(m_recordCount >= 1);
     connect(AllInDBBtn, &QPushButton::clicked, this, &TPrintForm::AllInDBBtnClick);
     opts->addWidget(AllInDBBtn);
+    AlignmentLabel = new QLabel(OptionsGroup);
+    AlignmentLabel->setObjectName(QStringLiteral("AlignmentLabel"));
+    AlignmentLabel->setWordWrap(true);
+    AlignmentLabel->setVisible(false);
+    opts->addWidget(AlignmentLabel);
     root->addWidget(OptionsGroup);
 
     InstructionsGroup = new QGroupBox(QStringLiteral("Instructions"), this);
@@ -179,6 +184,12 @@ TPrintForm::TPrintForm(int recordCount, int perSheet, QWidget *parent)
     buttons->addWidget(CancelBtn);
     buttons->addWidget(HelpBtn);
     root->addLayout(buttons);
+}
+
+void TPrintForm::ShowAlignment(const QString &printer, const QString &description)
+{
+    AlignmentLabel->setText(QStringLiteral("Printer alignment (%1): %2").arg(printer, description));
+    AlignmentLabel->setVisible(true);
 }
 
 void TPrintForm::OkBtnClick()

@@ -10,6 +10,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -33,6 +34,8 @@ public:
     QWidget *SidePanel = nullptr;
     QComboBox *SideCombo = nullptr;
     QPushButton *AllInDBBtn = nullptr;
+    // The printer alignment in effect for the printer printed on (File > Printer Alignment).
+    QLabel *AlignmentLabel = nullptr;
     QGroupBox *OptionsGroup = nullptr;
     QGroupBox *InstructionsGroup = nullptr;
     QPlainTextEdit *TopFlipMemo = nullptr;
@@ -50,6 +53,8 @@ public:
     // Hides the options and shows the instructions for the second side: the flip box for
     // a flat card only, the top-bottom memo or the left-right memo by the card's fold.
     void ShowInstructions(int sideFold, bool flat);
+    // "Printer alignment (printer): description".
+    void ShowAlignment(const QString &printer, const QString &description);
 
     // Values for the job, with the fallbacks of unconvertible fields.
     int start() const;

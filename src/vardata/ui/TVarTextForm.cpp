@@ -1,6 +1,7 @@
 #include "vardata/ui/TVarTextForm.h"
 
 #include "vardata/ui/TPickTextForm.h"
+#include "vardata/ui/TVCardForm.h"
 
 #include <QDialogButtonBox>
 #include <QDrag>
@@ -69,8 +70,11 @@ TVarTextForm::TVarTextForm(const QStringList &items, const QStringList &customTe
     m_remove->setObjectName(QStringLiteral("RemoveBtn"));
     auto *pick = new QPushButton(QStringLiteral("&Pick Text"), this);
     pick->setObjectName(QStringLiteral("PickTextBtn"));
+    auto *vcard = new QPushButton(QStringLiteral("Insert &vCard..."), this);
+    vcard->setObjectName(QStringLiteral("VCardBtn"));
     grid->addWidget(m_remove, 1, 1);
     grid->addWidget(pick, 2, 1);
+    grid->addWidget(vcard, 3, 1, Qt::AlignTop);
     grid->addWidget(m_add, 4, 1, Qt::AlignTop);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OKBtn"));
@@ -83,6 +87,11 @@ TVarTextForm::TVarTextForm(const QStringList &items, const QStringList &customTe
     connect(m_add, &QPushButton::clicked, this, &TVarTextForm::AddBtnClick);
     connect(m_remove, &QPushButton::clicked, this, &TVarTextForm::RemoveBtnClick);
     connect(pick, &QPushButton::clicked, this, &TVarTextForm::PickTextBtnClick);
+    connect(vcard, &QPushButton::clicked, this, [this] {
+        // The card goes into the memo, to be added to the list like any text.
+        if (const std::optional<QString> card = TVCardForm::BuildText(this))
+            m_memo->setPlainText(QString(*card).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    });
     connect(m_memo, &QPlainTextEdit::textChanged, this, &TVarTextForm::refreshButtons);
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("RefreshTimer"));
