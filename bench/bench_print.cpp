@@ -140,9 +140,15 @@ int main(int argc, char **argv)
         return 1;
     }
     const double seconds = timer.nsecsElapsed() / 1e9;
-    // BENCH_KEEP_PDF=<file> keeps the output for a look.
-    if (!qEnvironmentVariableIsEmpty("BENCH_KEEP_PDF"))
-        QFile::copy(pdf, qEnvironmentVariable("BENCH_KEEP_PDF"));
+    // BENCH_KEEP_PDF=<file> keeps the output for a look, BENCH_KEEP_DESIGN=<file> the design
+    // (to profile the printing of it); an existing file is replaced.
+    for (const auto &[variable, file] : {std::pair{"BENCH_KEEP_PDF", pdf}, std::pair{"BENCH_KEEP_DESIGN", design}}) {
+        if (qEnvironmentVariableIsEmpty(variable))
+            continue;
+        const QString keep = qEnvironmentVariable(variable);
+        QFile::remove(keep);
+        QFile::copy(file, keep);
+    }
     rusage ru{};
     getrusage(RUSAGE_CHILDREN, &ru);
     const int pages = (elements + 9) / 10;
