@@ -610,6 +610,17 @@ QFont makeDeviceFont(const plat::LogFont &f, double sx, double sy)
     return q;
 }
 
+// Whether two LogFonts give the same device font: every field but the escapement and
+// orientation, which turn the text rather than change the font. Field by field, as this
+// runs for every measurement and line.
+bool sameDeviceFont(const plat::LogFont &a, const plat::LogFont &b)
+{
+    return a.height == b.height && a.width == b.width && a.weight == b.weight && a.italic == b.italic
+        && a.underline == b.underline && a.strikeOut == b.strikeOut && a.charSet == b.charSet
+        && a.outPrecision == b.outPrecision && a.clipPrecision == b.clipPrecision && a.quality == b.quality
+        && a.pitchAndFamily == b.pitchAndFamily && a.faceName == b.faceName;
+}
+
 } // namespace
 
 const PainterCanvas::DeviceFont &PainterCanvas::currentDeviceFont() const
@@ -619,7 +630,7 @@ const PainterCanvas::DeviceFont &PainterCanvas::currentDeviceFont() const
     // The same few fonts come back on every element of a job: each is made once.
     for (size_t i = 0; i < m_cache->fonts.size(); ++i) {
         const DeviceFont &e = *m_cache->fonts[i];
-        if (e.sx == sx && e.sy == sy && e.font == m_s.font) {
+        if (e.sx == sx && e.sy == sy && sameDeviceFont(e.font, m_s.font)) {
             if (i != 0)
                 std::rotate(m_cache->fonts.begin(), m_cache->fonts.begin() + qsizetype(i),
                             m_cache->fonts.begin() + qsizetype(i) + 1);
@@ -721,7 +732,7 @@ const DrawTextLayout &PainterCanvas::layoutAtOrigin(const QString &text, QSize s
     const DeviceFont &f = currentDeviceFont();
     for (size_t i = 0; i < m_cache->layouts.size(); ++i) {
         const CachedLayout &e = *m_cache->layouts[i];
-        if (e.flags == flags && e.size == size && e.sx == f.sx && e.sy == f.sy && e.text == text && e.font == f.font) {
+        if (e.flags == flags && e.size == size && e.sx == f.sx && e.sy == f.sy && e.text == text && sameDeviceFont(e.font, f.font)) {
             if (i != 0)
                 std::rotate(m_cache->layouts.begin(), m_cache->layouts.begin() + qsizetype(i),
                             m_cache->layouts.begin() + qsizetype(i) + 1);
