@@ -499,10 +499,11 @@ void PainterCanvas::fillRects(const QVector<QRect> &rects, const Brush &b)
     // PDF one list of rectangles and one fill).
     //
     // Each ends 1/64 pixel short of its right and bottom edges. Rasterisers that fill every
-    // pixel a shape touches (PDF readers without anti-aliasing, as printer drivers render)
-    // would otherwise also fill the pixel column right of each bar and the row below it, and
-    // a bar one pixel wider is no longer a whole number of modules; rasterisers that
-    // sample pixel centres (ours, printers that do) fill the same pixels either way.
+    // pixel a shape of several parts touches (a PDF reader without anti-aliasing, as a
+    // raster printer filter runs it) would otherwise also fill the pixel column right of
+    // each bar and the row below it, and a bar one pixel wider is no longer a whole number
+    // of modules; rasterisers that sample pixel centres (ours) fill the same pixels either
+    // way.
     constexpr qreal shortBy = 1.0 / 64;
     QVarLengthArray<QRectF, 64> device;
     for (const QRect &r : rects) {
