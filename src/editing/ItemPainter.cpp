@@ -12,14 +12,15 @@ void drawPicture(gdi::Canvas &c, const plat::Picture &picture, const QRect &dest
     pictures::drawPicture(c, picture, dest);
 }
 
-void paintItem(gdi::Canvas &c, const model::SurfaceItem &item, int zoom)
+void paintItem(gdi::Canvas &c, const model::SurfaceItem &item, int zoom, int element,
+               const vardata::TDataReader *reader)
 {
     if (item.type() == model::SurfaceItem::Type::Image) {
         drawPicture(c, item.picture(), item.bounds());
         return;
     }
     if (const model::TObjectData *d = item.data())
-        render::DrawObject(c, item.bounds(), *d, 1, zoom);
+        render::DrawObject(c, item.bounds(), *d, element, zoom, reader);
 }
 
 } // namespace editing

@@ -61,33 +61,11 @@ QString withGraphicExtension(const QString &fileName, int typeIndex)
 
 namespace {
 
-// Turns the grid and the margin frame off while it lives.
-class PlainSurface {
-public:
-    explicit PlainSurface(model::SurfaceModel &s) : m_s(s), m_grid(s.showGrid()), m_margins(s.showMargins())
-    {
-        m_s.setShowGrid(false);
-        m_s.setShowMargins(false);
-    }
-    ~PlainSurface()
-    {
-        m_s.setShowMargins(m_margins);
-        m_s.setShowGrid(m_grid);
-    }
-    PlainSurface(const PlainSurface &) = delete;
-    PlainSurface &operator=(const PlainSurface &) = delete;
-
-private:
-    model::SurfaceModel &m_s;
-    bool m_grid;
-    bool m_margins;
-};
-
 // The surface drawn onto `painter`, whose device the caller has sized or scaled.
 void paint(QPainter &painter, const model::SurfaceModel &surface, int zoom)
 {
     gdi::PainterCanvas canvas(painter);
-    editing::paintSurface(canvas, surface, zoom);
+    editing::paintSurface(canvas, surface, editing::SurfacePaint::picture(zoom));
 }
 
 QImage rasterise(const model::SurfaceModel &surface, int zoom)
@@ -104,7 +82,7 @@ QImage rasterise(const model::SurfaceModel &surface, int zoom)
 QByteArray metafileBytes(const model::SurfaceModel &surface, int zoom)
 {
     plat::metafile::EmfRecorder recorder(surface.size());
-    editing::paintSurface(recorder, surface, zoom);
+    editing::paintSurface(recorder, surface, editing::SurfacePaint::picture(zoom));
     return recorder.finish();
 }
 
@@ -148,6 +126,8 @@ QByteArray pdfBytes(const model::SurfaceModel &surface, int zoom, QSize regionUn
         QPainter painter;
         if (!painter.begin(&pdf))
             return {};
+        // Pictures keep their pixels; a JPEG recompression would blur a logo's edges.
+        painter.setRenderHint(QPainter::LosslessImageRendering);
         // The surface's pixels onto the page: one card at its real size.
         painter.scale(double(pdf.width()) / surface.width(), double(pdf.height()) / surface.height());
         paint(painter, surface, zoom);
@@ -190,7 +170,6 @@ bool SaveSurfaceAsGraphic(model::SurfaceModel &surface, int zoom, QSize regionUn
         return false;
     QByteArray bytes;
     {
-        PlainSurface plain(surface);
         switch (graphicTypeForFile(fileName)) {
         case GraphicType::Metafile:
             bytes = metafileBytes(surface, zoom);

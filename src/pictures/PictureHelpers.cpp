@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 namespace pictures {
 
@@ -182,10 +184,70 @@ QImage decodePicture(const plat::Picture &picture)
     return ok ? image : QImage();
 }
 
+namespace {
+
+// Bitmaps decoded for drawing, most recent first. A picture drawn again (a background or
+// logo on every element of a job, every repaint of the surface) is decoded once, and
+// draws as the same image, which a PDF writer embeds once for the whole document.
+//
+// An entry keeps a share of the picture's bytes: pictures are values and never change
+// their bytes in place while shared, so the same data address and size is the same
+// picture for as long as the entry lives.
+struct DecodedBitmap {
+    QByteArray bytes;
+    QImage image;
+};
+
+class DecodedBitmaps {
+public:
+    QImage get(const QByteArray &bytes)
+    {
+        QByteArray share = bytes;
+        if (!share.data_ptr().isMutable())
+            return plat::bmp::decodeBmpFile(bytes); // bytes it does not own (raw data): no entry
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+            if (it->bytes.constData() == bytes.constData() && it->bytes.size() == bytes.size()) {
+                if (it != m_entries.begin())
+                    std::rotate(m_entries.begin(), it, it + 1);
+                return m_entries.front().image;
+            }
+        }
+        QImage image = plat::bmp::decodeBmpFile(bytes);
+        if (image.isNull())
+            return image;
+        m_entries.insert(m_entries.begin(), DecodedBitmap{std::move(share), image});
+        // A few pictures, and not more than 64 MiB of pixels, stay.
+        qint64 total = 0;
+        size_t keep = 0;
+        for (; keep < m_entries.size() && keep < kMaxEntries; ++keep) {
+            total += m_entries[keep].image.sizeInBytes();
+            if (keep > 0 && total > kMaxBytes)
+                break;
+        }
+        m_entries.resize(keep);
+        return image;
+    }
+
+private:
+    static constexpr size_t kMaxEntries = 16;
+    static constexpr qint64 kMaxBytes = qint64(64) << 20;
+    std::mutex m_mutex;
+    std::vector<DecodedBitmap> m_entries;
+};
+
+QImage decodedBitmap(const QByteArray &bytes)
+{
+    static DecodedBitmaps cache;
+    return cache.get(bytes);
+}
+
+} // namespace
+
 bool drawPicture(gdi::Canvas &canvas, const plat::Picture &picture, const QRect &dest)
 {
     if (picture.isBitmap()) {
-        const QImage image = plat::bmp::decodeBmpFile(picture.bytes());
+        const QImage image = decodedBitmap(picture.bytes());
         if (image.isNull())
             return false;
         canvas.stretchDIBits(dest, image.rect(), image, gdi::RasterOp::SrcCopy);

@@ -3,6 +3,7 @@
 #include "platform/gdi/PainterCanvas.h"
 
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 
 namespace print {
@@ -60,6 +61,10 @@ bool PagedDeviceTarget::beginJob(const QString &)
         m_painter.reset();
         return false;
     }
+    // Pictures reach a PDF as their pixels, never recompressed as JPEG: a logo's edges
+    // stay sharp.
+    if (m_painter->paintEngine() && m_painter->paintEngine()->type() == QPaintEngine::Pdf)
+        m_painter->setRenderHint(QPainter::LosslessImageRendering);
     m_canvas = std::make_unique<gdi::PainterCanvas>(*m_painter);
     m_pages = 1;
     return true;
@@ -71,10 +76,12 @@ bool PagedDeviceTarget::newPage()
 {
     if (!m_painter || !m_painter->isActive())
         return false;
-    // A fresh canvas per page: no drawing state leaks from one page to the next.
+    // A fresh canvas per page: no drawing state leaks from one page to the next. Its fonts
+    // and text layouts are the same on every page and go on.
+    auto cache = static_cast<gdi::PainterCanvas &>(*m_canvas).textCache();
     m_canvas.reset();
     const bool ok = m_device.newPage();
-    m_canvas = std::make_unique<gdi::PainterCanvas>(*m_painter);
+    m_canvas = std::make_unique<gdi::PainterCanvas>(*m_painter, std::move(cache));
     if (ok)
         ++m_pages;
     return ok;

@@ -1,12 +1,11 @@
 #include "print/TPrintJob.h"
 
 #include "document/DesignDocument.h"
+#include "editing/SurfacePainter.h"
 #include "model/SurfaceItem.h"
 #include "model/SurfaceModel.h"
 #include "model/TObjectData.h"
 #include "model/TObjectManager.h"
-#include "pictures/PictureHelpers.h"
-#include "render/ObjectRenderer.h"
 
 #include <cmath>
 
@@ -233,27 +232,7 @@ bool TPrintJob::DrawRegion(int index, gdi::Canvas &canvas, int side, int region)
     const model::SurfaceModel *s = RegionSurface(side, region);
     if (!s)
         return false;
-    if (!s->background().isNull()) {
-        const QRect inner(QPoint(s->marginLeft(), s->marginTop()),
-                          QPoint(s->width() - s->marginRight() - 1, s->height() - s->marginBottom() - 1));
-        if (inner.width() > 0 && inner.height() > 0)
-            pictures::drawPicture(canvas, s->background(), inner);
-    }
-    for (const auto &item : s->items()) {
-        const model::TObjectData *d = item->data();
-        if (d && d->nonPrinting())
-            continue;
-        if (item->type() == model::SurfaceItem::Type::Image) {
-            gdi::StateSaver keep(canvas);
-            canvas.setTextColor(0);
-            canvas.setBkColor(0xFFFFFF);
-            canvas.setBkMode(gdi::BkMode::Opaque);
-            pictures::drawPicture(canvas, item->picture(), item->bounds());
-            continue;
-        }
-        if (d)
-            render::DrawObject(canvas, item->bounds(), *d, index, 100, nullptr);
-    }
+    editing::paintSurface(canvas, *s, editing::SurfacePaint::print(index));
     return true;
 }
 

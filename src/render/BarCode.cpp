@@ -2,6 +2,8 @@
 
 #include "render/QrCode.h"
 
+#include <QVector>
+
 #include <array>
 
 namespace render {
@@ -255,7 +257,9 @@ bool DrawBarCode(gdi::Canvas &canvas, int L, int T, int R, int B, const QString 
         // Each bar module is the m pixels from its x; a module width of 0 (PostNet below
         // 100 %) still shows as one pixel.
         const int bw = std::max(1, m);
-        const gdi::Brush ink{gdi::BrushStyle::Solid, color, 0};
+        // All bars go to the canvas as one fill in the bar colour.
+        QVector<QRect> bars;
+        bars.reserve(n / 2 + 1);
         for (int i = 0; i < n; ++i) {
             const QChar c = p.modules[i];
             if (c == QLatin1Char('0'))
@@ -266,10 +270,11 @@ bool DrawBarCode(gdi::Canvas &canvas, int L, int T, int R, int B, const QString 
             while (m > 0 && i + run < n && p.modules[i + run] == c)
                 ++run;
             const int top = (c == QLatin1Char('2')) ? y0 : y0 + full - half;
-            canvas.fillRect(QRect(x, top, std::max(bw, run * m), y0 + full - top), ink);
+            bars.append(QRect(x, top, std::max(bw, run * m), y0 + full - top));
             if (m > 0)
                 i += run - 1;
         }
+        canvas.fillRects(bars, gdi::Brush{gdi::BrushStyle::Solid, color, 0});
     }
     if (drawText)
         canvas.textOut(textX, y0 + full + 10, text);

@@ -1,108 +1,87 @@
-// The one painting of a design surface: the dotted margin frame, the background one pixel
-// inside it and the grid dots, checked pixel by pixel on a small surface.
+// The one painting of a region and what each view asks of it: the design surface shows
+// face, margin frame, grid and every object; a picture of the card leaves out frame and
+// grid; a printed element adds nothing of the surface's own, stretches the background
+// over the whole margin rectangle and leaves out non-printing objects.
 #include "editing/SurfacePainter.h"
 
-#include "ImageCanvas.h"
+#include "model/SurfaceItem.h"
 #include "model/SurfaceModel.h"
+#include "model/TObjectData.h"
+#include "model/TObjectManager.h"
 #include "platform/bmp/BmpCodec.h"
+#include "platform/gdi/PainterCanvas.h"
 
 #include <gtest/gtest.h>
 
-using rendertest::ImageCanvas;
+#include <QPainter>
 
 namespace {
 
-// A 40 x 30 surface with margins left 5, right 7, top 4, bottom 6: the frame runs from
-// (5, 4) to (32, 23). Grid and frame are off until a test turns them on.
-struct Surface {
-    model::SurfaceModel s;
-    Surface()
-    {
-        s.setSize(QSize(40, 30));
-        s.setMargins(5, 7, 4, 6);
-        s.setShowGrid(false);
-        s.setShowMargins(false);
-    }
-    QImage paint()
-    {
-        ImageCanvas ic(40, 30);
-        editing::paintSurface(ic.c(), s, 100);
-        return ic.done();
-    }
-};
-
-bool is(const QImage &img, int x, int y, QRgb c) { return (img.pixel(x, y) & 0xFFFFFF) == (c & 0xFFFFFF); }
-
-int count(const QImage &img, const QRect &r, QRgb c)
+QImage paint(const model::SurfaceModel &surface, const editing::SurfacePaint &how)
 {
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            n += is(img, x, y, c) ? 1 : 0;
-    return n;
+    QImage image(surface.size(), QImage::Format_RGB32);
+    image.fill(QColor(128, 128, 128)); // what lies under the region
+    QPainter painter(&image);
+    {
+        gdi::PainterCanvas canvas(painter);
+        editing::paintSurface(canvas, surface, how);
+    }
+    painter.end();
+    return image;
 }
 
 } // namespace
 
-TEST(SurfacePainter, NothingButTheWhiteFaceWhenFrameAndGridAreOff)
+TEST(SurfacePainter, EachViewPaintsWhatItAsksFor)
 {
-    Surface s;
-    EXPECT_EQ(count(s.paint(), QRect(0, 0, 40, 30), qRgb(255, 255, 255)), 40 * 30);
-}
-
-TEST(SurfacePainter, TheMarginFrameIsDottedOnItsLinesOnly)
-{
-    Surface s;
-    s.s.setShowMargins(true);
-    const QImage img = s.paint();
-    const QRect frame(QPoint(5, 4), QPoint(32, 23));
-    for (const QRect &line : {QRect(frame.topLeft(), QPoint(32, 4)), QRect(QPoint(5, 23), frame.bottomRight()),
-                              QRect(frame.topLeft(), QPoint(5, 23)), QRect(QPoint(32, 4), frame.bottomRight())}) {
-        const int black = count(img, line, qRgb(0, 0, 0));
-        const int length = line.width() * line.height();
-        EXPECT_GT(black, length / 4) << "dots along the line";
-        EXPECT_LT(black, length) << "with gaps between them";
-        EXPECT_EQ(black + count(img, line, qRgb(255, 255, 255)), length) << "black dots on white";
-    }
-    // Nothing inside or outside the frame.
-    EXPECT_EQ(rendertest::inkCount(img, frame.adjusted(1, 1, -1, -1)), 0);
-    EXPECT_EQ(rendertest::inkCount(img, QRect(0, 0, 40, 4)), 0);
-    EXPECT_EQ(rendertest::inkCount(img, QRect(33, 0, 7, 30)), 0);
-    EXPECT_EQ(rendertest::inkCount(img, QRect(0, 24, 40, 6)), 0);
-    EXPECT_EQ(rendertest::inkCount(img, QRect(0, 0, 5, 30)), 0);
-}
-
-TEST(SurfacePainter, TheBackgroundFillsTheFrameOnePixelInside)
-{
-    QImage blue(2, 2, QImage::Format_RGB32);
+    model::SurfaceModel surface;
+    surface.setSize(QSize(100, 80));
+    surface.setMargins(10, 10, 10, 10);
+    surface.setShowMargins(true);
+    surface.setShowGrid(true);
+    surface.setGridX(10);
+    surface.setGridY(10);
+    surface.setDotColor(0x000000FF); // red dots
+    QImage blue(4, 4, QImage::Format_RGB32);
     blue.fill(Qt::blue);
-    for (bool frameShown : {false, true}) {
-        SCOPED_TRACE(frameShown ? "frame shown" : "frame hidden");
-        Surface s;
-        s.s.setShowMargins(frameShown);
-        s.s.setBackground(plat::Picture::bitmap(plat::bmp::encodeBmpFile(blue, 24)));
-        const QImage img = s.paint();
-        const QRect inner(QPoint(6, 5), QPoint(31, 22));
-        EXPECT_EQ(count(img, inner, qRgb(0, 0, 255)), inner.width() * inner.height());
-        EXPECT_EQ(count(img, QRect(0, 0, 40, 30), qRgb(0, 0, 255)), inner.width() * inner.height()) << "nothing beyond it";
-    }
-}
+    surface.setBackground(plat::Picture::bitmap(plat::bmp::encodeBmpFile(blue, 24)));
+    model::TObjectManager manager(&surface);
+    model::SurfaceItem *box = manager.NewBox(50, 40);
+    box->setBounds(50, 40, 30, 30);
+    box->data()->Style = 1;
+    box->data()->ColorBG = 0;
+    box->data()->ColorFG = 0;
+    box->data()->Flags |= model::ObjectFlag::NonPrinting;
 
-TEST(SurfacePainter, GridDotsEveryGridStepFromPixelOne)
-{
-    Surface s;
-    s.s.setShowGrid(true);
-    s.s.setGridX(10);
-    s.s.setGridY(6);
-    s.s.setDotColor(0x0000FF); // red as a colour reference
-    const QImage img = s.paint();
-    // x = 1, 11, 21, 31; y = 1, 7, 13, 19, 25.
-    EXPECT_EQ(count(img, QRect(0, 0, 40, 30), qRgb(255, 0, 0)), 4 * 5);
-    for (int x : {1, 11, 21, 31})
-        for (int y : {1, 7, 13, 19, 25})
-            EXPECT_TRUE(is(img, x, y, qRgb(255, 0, 0))) << x << "," << y;
-    // Dots follow the grid, not the zoom: the same at 200 %.
-    ImageCanvas ic(40, 30);
-    editing::paintSurface(ic.c(), s.s, 200);
-    EXPECT_EQ(ic.done(), img);
+    const QColor gray(128, 128, 128), white(Qt::white), red(Qt::red);
+    struct Case {
+        const char *view;
+        editing::SurfacePaint how;
+        QColor corner;     // (3, 3): the face, or what lay under it
+        QColor gridDot;    // (1, 1)
+        bool frame;        // ink on the frame's left edge (x = 10)
+        QColor frameInner; // (10, 40): the frame's column inside the margin rectangle
+        QColor box;        // the non-printing box's middle
+    };
+    const Case cases[] = {
+        {"surface", editing::SurfacePaint::screen(100), white, red, true, QColor(), Qt::black},
+        {"picture", editing::SurfacePaint::picture(100), white, white, false, white, Qt::black},
+        {"print", editing::SurfacePaint::print(1), gray, gray, false, Qt::blue, Qt::blue},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.view);
+        const QImage image = paint(surface, c.how);
+        EXPECT_EQ(image.pixelColor(3, 3), c.corner);
+        EXPECT_EQ(image.pixelColor(1, 1), c.gridDot);
+        int frameInk = 0;
+        for (int y = 10; y < 70; ++y)
+            frameInk += image.pixelColor(10, y) == QColor(Qt::black);
+        EXPECT_EQ(frameInk > 0, c.frame);
+        if (c.frameInner.isValid()) {
+            EXPECT_EQ(image.pixelColor(10, 40), c.frameInner);
+        }
+        EXPECT_EQ(image.pixelColor(11, 40), QColor(Qt::blue)) << "the background inside the margins";
+        EXPECT_EQ(image.pixelColor(88, 68), QColor(Qt::blue));
+        EXPECT_EQ(image.pixelColor(65, 55), c.box);
+    }
 }

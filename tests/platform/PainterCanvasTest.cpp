@@ -321,3 +321,96 @@ TEST(PainterCanvas, DrawsIntoAPdfWriter)
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_GT(bytes.size(), 500);
 }
+
+namespace {
+
+// The canvas mapped so that `window` logical units cover `viewport` device pixels from
+// `origin`.
+void mapTo(gdi::PainterCanvas &c, QSize window, QSize viewport, QPoint origin)
+{
+    c.setMapMode(gdi::MapMode::Anisotropic);
+    c.setWindowExt(window);
+    c.setViewportExt(viewport);
+    c.setViewportOrg(origin);
+}
+
+} // namespace
+
+TEST(PainterCanvas, FillRectsFillsExactlyWhatEachFillRectFills)
+{
+    // Bars of a bar code and worse: adjacent, overlapping, one unit wide, empty.
+    const QVector<QRect> rects = {QRect(3, 4, 1, 20),  QRect(4, 4, 2, 20), QRect(8, 4, 3, 10), QRect(9, 10, 4, 14),
+                                  QRect(15, 4, 0, 20), QRect(17, 4, 1, 0), QRect(20, 4, 5, 20)};
+    struct Mapping {
+        QSize window, viewport;
+        QPoint origin;
+    };
+    // 1:1, the 300 and 600 dpi print mappings, and scales that put edges between pixels.
+    const Mapping mappings[] = {{{1, 1}, {1, 1}, {0, 0}},
+                                {{100, 100}, {300, 300}, {7, 5}},
+                                {{100, 100}, {600, 600}, {0, 3}},
+                                {{40, 30}, {100, 45}, {2, 1}},
+                                {{30, 40}, {77, 53}, {1, 0}}};
+    const Brush ink{BrushStyle::Solid, gdi::rgb(0, 0, 0), 0};
+    for (const Mapping &m : mappings) {
+        ImageCanvas together(220, 200), apart(220, 200);
+        mapTo(together.c(), m.window, m.viewport, m.origin);
+        mapTo(apart.c(), m.window, m.viewport, m.origin);
+        together.c().fillRects(rects, ink);
+        for (const QRect &r : rects)
+            apart.c().fillRect(r, ink);
+        const QImage &a = together.done();
+        const QImage &b = apart.done();
+        EXPECT_GT(inkCount(a, a.rect()), 0);
+        EXPECT_EQ(a, b) << "mapping " << m.window.width() << ":" << m.viewport.width();
+    }
+}
+
+TEST(PainterCanvas, ClipFollowsSavedStatesBetweenDrawings)
+{
+    // The painter's clip is only changed when the canvas's clip changes; a restored state
+    // must still bring its own clip (or none) back.
+    ImageCanvas ic(60, 20);
+    auto &c = ic.c();
+    const Brush ink{BrushStyle::Solid, 0, 0};
+    const int outer = c.saveDC();
+    c.intersectClipRect(QRect(0, 0, 10, 20));
+    c.fillRect(QRect(0, 0, 60, 5), ink); // clipped to x < 10
+    c.saveDC();
+    c.intersectClipRect(QRect(5, 0, 30, 20));
+    c.fillRect(QRect(0, 5, 60, 5), ink); // clipped to 5 <= x < 10
+    c.restoreDC(-1);
+    c.fillRect(QRect(0, 10, 60, 5), ink); // back to x < 10
+    c.restoreDC(outer);
+    c.fillRect(QRect(0, 15, 60, 5), ink); // no clip at all
+    const QImage &img = ic.done();
+    EXPECT_EQ(inkBox(img, QRect(0, 0, 60, 5)), QRect(0, 0, 10, 5));
+    EXPECT_EQ(inkBox(img, QRect(0, 5, 60, 5)), QRect(5, 5, 5, 5));
+    EXPECT_EQ(inkBox(img, QRect(0, 10, 60, 5)), QRect(0, 10, 10, 5));
+    EXPECT_EQ(inkBox(img, QRect(0, 15, 60, 5)), QRect(0, 15, 60, 5));
+}
+
+TEST(PainterCanvas, DeviceFontFollowsFontAndMappingBackAndForth)
+{
+    // Device fonts are made once per font and scale; going back to an earlier pair gives
+    // the earlier font again, a new pair a new one.
+    ImageCanvas ic(10, 10);
+    auto &c = ic.c();
+    c.setFont(testFont(-16));
+    EXPECT_EQ(c.deviceFont().pixelSize(), 16);
+    mapTo(c, QSize(100, 100), QSize(300, 300), QPoint(0, 0));
+    EXPECT_EQ(c.deviceFont().pixelSize(), 48);
+    c.setFont(testFont(-20));
+    EXPECT_EQ(c.deviceFont().pixelSize(), 60);
+    plat::LogFont bold = testFont(-20);
+    bold.weight = 700;
+    c.setFont(bold);
+    EXPECT_EQ(c.deviceFont().weight(), QFont::Bold);
+    c.setFont(testFont(-20));
+    EXPECT_NE(c.deviceFont().weight(), QFont::Bold);
+    c.setMapMode(gdi::MapMode::Text);
+    EXPECT_EQ(c.deviceFont().pixelSize(), 20);
+    c.setFont(testFont(-16));
+    EXPECT_EQ(c.deviceFont().pixelSize(), 16);
+    EXPECT_EQ(c.textExtent(QStringLiteral("Wide")).height(), c.textMetrics().height);
+}

@@ -122,6 +122,13 @@ public:
     virtual void chord(const QRect &box, QPoint start, QPoint end) = 0;
     virtual void pie(const QRect &box, QPoint start, QPoint end) = 0;
     virtual void fillRect(const QRect &r, const Brush &b) = 0; // FillRect: no outline
+    // FillRect of every rectangle with one brush, in order. A canvas may fill them all as
+    // one shape (the bars of a bar code): where rectangles overlap the result is the same.
+    virtual void fillRects(const QVector<QRect> &rects, const Brush &b)
+    {
+        for (const QRect &r : rects)
+            fillRect(r, b);
+    }
     virtual void setPixel(int x, int y, ColorRef c) = 0;
 
     // ---- paths ----

@@ -8,6 +8,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPolygon>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 
@@ -45,8 +46,16 @@ double length(double a, double b) { return std::sqrt(a * a + b * b); }
 
 } // namespace
 
-PainterCanvas::PainterCanvas(QPainter &painter) : m_p(painter)
+PainterCanvas::PainterCanvas(QPainter &painter, std::shared_ptr<TextCache> cache)
+    : m_p(painter), m_cache(std::move(cache))
 {
+    if (const QPaintDevice *d = m_p.device()) {
+        m_dpiX = d->logicalDpiX();
+        m_dpiY = d->logicalDpiY();
+    }
+    // Fonts measured on a device of another resolution measure differently.
+    if (!m_cache || m_cache->dpiX != m_dpiX || m_cache->dpiY != m_dpiY)
+        m_cache = std::make_shared<TextCache>(TextCache{m_dpiX, m_dpiY, {}, {}});
     m_p.save();
     m_base = m_p.transform();
     m_baseClipped = m_p.hasClipping();
@@ -58,18 +67,6 @@ PainterCanvas::PainterCanvas(QPainter &painter) : m_p(painter)
 }
 
 PainterCanvas::~PainterCanvas() { m_p.restore(); }
-
-int PainterCanvas::dpiX() const
-{
-    const QPaintDevice *d = m_p.device();
-    return d ? d->logicalDpiX() : 96;
-}
-
-int PainterCanvas::dpiY() const
-{
-    const QPaintDevice *d = m_p.device();
-    return d ? d->logicalDpiY() : 96;
-}
 
 // ---- mapping ----
 
@@ -139,7 +136,11 @@ int PainterCanvas::devicePenWidth() const
 
 void PainterCanvas::applyClip()
 {
-    m_p.setTransform(m_base);
+    if (m_p.transform() != m_base)
+        m_p.setTransform(m_base);
+    if (m_appliedClipId == m_s.clipId)
+        return;
+    m_appliedClipId = m_s.clipId;
     if (m_s.clipped) {
         m_p.setClipRegion(m_baseClipped ? m_baseClip.intersected(m_s.clip) : m_s.clip);
     } else if (m_baseClipped) {
@@ -180,15 +181,36 @@ void PainterCanvas::intersectClipRect(const QRect &r)
     }
     m_s.clip = m_s.clipped ? m_s.clip.intersected(region) : region;
     m_s.clipped = true;
+    m_s.clipId = ++m_nextClipId;
 }
 
 void PainterCanvas::resetClip()
 {
     m_s.clipped = false;
     m_s.clip = QRegion();
+    m_s.clipId = 0;
 }
 
 // ---- painting helpers ----
+
+void PainterCanvas::usePen(const QPen &pen)
+{
+    if (m_p.pen() != pen)
+        m_p.setPen(pen);
+}
+
+void PainterCanvas::useBrush(const QBrush &brush)
+{
+    if (m_p.brush() != brush)
+        m_p.setBrush(brush);
+}
+
+void PainterCanvas::fillDevice(const QPainterPath &devicePath, const QBrush &brush)
+{
+    usePen(Qt::NoPen);
+    useBrush(brush);
+    m_p.drawPath(devicePath);
+}
 
 void PainterCanvas::paintDevicePath(const QPainterPath &devicePath, bool fill, bool stroke)
 {
@@ -196,10 +218,10 @@ void PainterCanvas::paintDevicePath(const QPainterPath &devicePath, bool fill, b
     if (fill && m_s.brush.style != BrushStyle::Null) {
         if (m_s.brush.style == BrushStyle::Hatched) {
             if (m_s.bkMode == BkMode::Opaque)
-                m_p.fillPath(devicePath, toQColor(m_s.bkColor));
-            m_p.fillPath(devicePath, QBrush(toQColor(m_s.brush.color), qtHatch(m_s.brush.hatch)));
+                fillDevice(devicePath, toQColor(m_s.bkColor));
+            fillDevice(devicePath, QBrush(toQColor(m_s.brush.color), qtHatch(m_s.brush.hatch)));
         } else {
-            m_p.fillPath(devicePath, toQColor(m_s.brush.color));
+            fillDevice(devicePath, toQColor(m_s.brush.color));
         }
     }
     if (stroke && m_s.pen.style != PenStyle::Null) {
@@ -216,7 +238,9 @@ void PainterCanvas::paintDevicePath(const QPainterPath &devicePath, bool fill, b
             pen.setCapStyle(Qt::RoundCap); // geometric pens: round ends and joins
             pen.setJoinStyle(Qt::RoundJoin);
         }
-        m_p.strokePath(devicePath, pen);
+        useBrush(Qt::NoBrush);
+        usePen(pen);
+        m_p.drawPath(devicePath);
     }
 }
 
@@ -464,10 +488,44 @@ void PainterCanvas::fillRect(const QRect &r, const Brush &b)
     m_s.brush = saved;
 }
 
+void PainterCanvas::fillRects(const QVector<QRect> &rects, const Brush &b)
+{
+    if (b.style != BrushStyle::Solid || !axisAligned()) {
+        Canvas::fillRects(rects, b);
+        return;
+    }
+    // Each rectangle becomes its device rectangle, edges rounded to device pixels as
+    // FillRect rounds them, and all of them are filled at once in the brush colour (in a
+    // PDF one list of rectangles and one fill).
+    //
+    // Each ends 1/64 pixel short of its right and bottom edges. Rasterisers that fill every
+    // pixel a shape of several parts touches (a PDF reader without anti-aliasing, as a
+    // raster printer filter runs it) would otherwise also fill the pixel column right of
+    // each bar and the row below it, and a bar one pixel wider is no longer a whole number
+    // of modules; rasterisers that sample pixel centres (ours) fill the same pixels either
+    // way.
+    constexpr qreal shortBy = 1.0 / 64;
+    QVarLengthArray<QRectF, 64> device;
+    for (const QRect &r : rects) {
+        const QRect d = deviceRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height());
+        if (d.width() > 0 && d.height() > 0)
+            device.append(QRectF(d.x(), d.y(), d.width() - shortBy, d.height() - shortBy));
+    }
+    if (device.isEmpty())
+        return;
+    applyClip();
+    usePen(Qt::NoPen);
+    useBrush(toQColor(b.color));
+    // Overlapping rectangles fill their union: all run the same way round.
+    m_p.drawRects(device.constData(), int(device.size()));
+}
+
 void PainterCanvas::setPixel(int x, int y, ColorRef c)
 {
     applyClip();
-    m_p.fillRect(QRect(toDevice(QPoint(x, y)), QSize(1, 1)), toQColor(c));
+    usePen(Qt::NoPen);
+    useBrush(toQColor(c));
+    m_p.drawRect(QRect(toDevice(QPoint(x, y)), QSize(1, 1)));
 }
 
 // ---- paths ----
@@ -524,11 +582,10 @@ void PainterCanvas::strokeAndFillPath()
 
 // ---- text ----
 
-QFont PainterCanvas::deviceFont() const
+namespace {
+
+QFont makeDeviceFont(const plat::LogFont &f, double sx, double sy)
 {
-    const QTransform t = logicalToDevice();
-    const double sy = length(t.m21(), t.m22());
-    const plat::LogFont &f = m_s.font;
     int px;
     if (f.height < 0) {
         px = int(std::lround(-double(f.height) * sy));
@@ -547,28 +604,66 @@ QFont PainterCanvas::deviceFont() const
     if (f.width > 0) {
         // lfWidth asks for an average character width; stretch the face to it.
         const QFontMetricsF m(q);
-        const double want = f.width * length(t.m11(), t.m12());
+        const double want = f.width * sx;
         if (m.averageCharWidth() > 0)
             q.setStretch(std::clamp(int(std::lround(100.0 * want / m.averageCharWidth())), 1, 4000));
     }
     return q;
 }
 
-QSize PainterCanvas::textExtent(const QString &text)
+// Whether two LogFonts give the same device font: every field but the escapement and
+// orientation, which turn the text rather than change the font. Field by field, as this
+// runs for every measurement and line.
+bool sameDeviceFont(const plat::LogFont &a, const plat::LogFont &b)
 {
-    const QFontMetrics fm(deviceFont(), m_p.device());
+    return a.height == b.height && a.width == b.width && a.weight == b.weight && a.italic == b.italic
+        && a.underline == b.underline && a.strikeOut == b.strikeOut && a.charSet == b.charSet
+        && a.outPrecision == b.outPrecision && a.clipPrecision == b.clipPrecision && a.quality == b.quality
+        && a.pitchAndFamily == b.pitchAndFamily && a.faceName == b.faceName;
+}
+
+} // namespace
+
+const PainterCanvas::DeviceFont &PainterCanvas::currentDeviceFont() const
+{
     const QTransform t = logicalToDevice();
     const double sx = length(t.m11(), t.m12()), sy = length(t.m21(), t.m22());
+    // The same few fonts come back on every element of a job: each is made once.
+    for (size_t i = 0; i < m_cache->fonts.size(); ++i) {
+        const DeviceFont &e = *m_cache->fonts[i];
+        if (e.sx == sx && e.sy == sy && sameDeviceFont(e.font, m_s.font)) {
+            if (i != 0)
+                std::rotate(m_cache->fonts.begin(), m_cache->fonts.begin() + qsizetype(i),
+                            m_cache->fonts.begin() + qsizetype(i) + 1);
+            return *m_cache->fonts.front();
+        }
+    }
+    const QFont q = makeDeviceFont(m_s.font, sx, sy);
+    auto entry = std::unique_ptr<DeviceFont>(new DeviceFont{m_s.font, sx, sy, q, QFontMetrics(q, m_p.device())});
+    constexpr size_t kKept = 16;
+    if (m_cache->fonts.size() >= kKept)
+        m_cache->fonts.pop_back();
+    m_cache->fonts.insert(m_cache->fonts.begin(), std::move(entry));
+    return *m_cache->fonts.front();
+}
+
+QFont PainterCanvas::deviceFont() const { return currentDeviceFont().qfont; }
+
+QSize PainterCanvas::textExtent(const QString &text)
+{
+    const DeviceFont &f = currentDeviceFont();
+    const QFontMetrics &fm = f.metrics;
+    const double sx = f.sx, sy = f.sy;
     const int w = fm.horizontalAdvance(text), h = fm.ascent() + fm.descent();
     return QSize(sx > 0 ? int(std::lround(w / sx)) : w, sy > 0 ? int(std::lround(h / sy)) : h);
 }
 
 Canvas::TextMetrics PainterCanvas::textMetrics()
 {
-    const QFont font = deviceFont();
-    const QFontMetrics fm(font, m_p.device());
-    const QTransform t = logicalToDevice();
-    const double sx = length(t.m11(), t.m12()), sy = length(t.m21(), t.m22());
+    const DeviceFont &f = currentDeviceFont();
+    const QFont &font = f.qfont;
+    const QFontMetrics &fm = f.metrics;
+    const double sx = f.sx, sy = f.sy;
     auto ly = [&](int v) { return sy > 0 ? int(std::lround(v / sy)) : v; };
     auto lx = [&](int v) { return sx > 0 ? int(std::lround(v / sx)) : v; };
     TextMetrics m;
@@ -583,9 +678,11 @@ Canvas::TextMetrics PainterCanvas::textMetrics()
 
 void PainterCanvas::drawTextLine(QPointF ref, const QString &text, double escapementDeg, unsigned align)
 {
-    const QFont font = deviceFont();
-    const QFontMetrics fm(font, m_p.device());
-    const int w = fm.horizontalAdvance(text);
+    const DeviceFont &f = currentDeviceFont();
+    const QFontMetrics &fm = f.metrics;
+    // The width is needed only to align by it or to fill the background behind the text.
+    const bool needWidth = (align & 6u) != 0 || m_s.bkMode == BkMode::Opaque;
+    const int w = needWidth ? fm.horizontalAdvance(text) : 0;
     double x = 0;
     switch (align & 6u) {
     case TA_CENTER: x = -w / 2.0; break;
@@ -599,14 +696,20 @@ void PainterCanvas::drawTextLine(QPointF ref, const QString &text, double escape
     default: break;
     }
     applyClip();
-    m_p.translate(ref);
-    if (escapementDeg != 0)
+    // Unturned text is placed without touching the painter's transform.
+    QPointF at(x, baseline);
+    if (escapementDeg != 0) {
+        m_p.translate(ref);
         m_p.rotate(-escapementDeg); // counter-clockwise on the device
+    } else {
+        at += ref;
+    }
     if (m_s.bkMode == BkMode::Opaque)
-        m_p.fillRect(QRectF(x, baseline - fm.ascent(), w, fm.ascent() + fm.descent()), toQColor(m_s.bkColor));
-    m_p.setFont(font);
-    m_p.setPen(toQColor(m_s.textColor));
-    m_p.drawText(QPointF(x, baseline), text);
+        m_p.fillRect(QRectF(at.x(), at.y() - fm.ascent(), w, fm.ascent() + fm.descent()), toQColor(m_s.bkColor));
+    if (m_p.font() != f.qfont)
+        m_p.setFont(f.qfont);
+    usePen(QPen(toQColor(m_s.textColor)));
+    m_p.drawText(at, text);
 }
 
 void PainterCanvas::textOut(int x, int y, const QString &text)
@@ -622,10 +725,40 @@ void PainterCanvas::textOut(int x, int y, const QString &text)
     }
 }
 
+const DrawTextLayout &PainterCanvas::layoutAtOrigin(const QString &text, QSize size, unsigned flags)
+{
+    // The layout does not depend on where the rectangle lies, only on its size, the text,
+    // the flags and the font at this scale: the texts that are the same on every element
+    // are laid out once.
+    const DeviceFont &f = currentDeviceFont();
+    for (size_t i = 0; i < m_cache->layouts.size(); ++i) {
+        const CachedLayout &e = *m_cache->layouts[i];
+        if (e.flags == flags && e.size == size && e.sx == f.sx && e.sy == f.sy && e.text == text && sameDeviceFont(e.font, f.font)) {
+            if (i != 0)
+                std::rotate(m_cache->layouts.begin(), m_cache->layouts.begin() + qsizetype(i),
+                            m_cache->layouts.begin() + qsizetype(i) + 1);
+            return m_cache->layouts.front()->layout;
+        }
+    }
+    auto entry = std::make_unique<CachedLayout>();
+    entry->text = text;
+    entry->size = size;
+    entry->flags = flags;
+    entry->font = f.font;
+    entry->sx = f.sx;
+    entry->sy = f.sy;
+    entry->layout = layoutDrawText(text, QRect(QPoint(0, 0), size), flags,
+                                   [this](const QString &s) { return textExtent(s); });
+    constexpr size_t kKept = 32;
+    if (m_cache->layouts.size() >= kKept)
+        m_cache->layouts.pop_back();
+    m_cache->layouts.insert(m_cache->layouts.begin(), std::move(entry));
+    return m_cache->layouts.front()->layout;
+}
 
 int PainterCanvas::drawText(const QString &text, QRect &rect, unsigned flags)
 {
-    const DrawTextLayout layout = layoutDrawText(text, rect, flags, [this](const QString &s) { return textExtent(s); });
+    const DrawTextLayout &layout = layoutAtOrigin(text, rect.size(), flags);
     if (flags & DT_CALCRECT) {
         rect = QRect(rect.x(), rect.y(), layout.maxWidth, layout.totalHeight);
         return layout.totalHeight;
@@ -633,10 +766,11 @@ int PainterCanvas::drawText(const QString &text, QRect &rect, unsigned flags)
     const int depth = saveDC();
     if (!(flags & DT_NOCLIP))
         intersectClipRect(rect);
+    const int height = layout.totalHeight;
     for (const DrawTextLayout::Line &l : layout.lines)
-        drawTextLine(toDeviceF(QPointF(l.x, l.y)), l.text, 0.0, TA_TOP | TA_LEFT);
+        drawTextLine(toDeviceF(QPointF(rect.x() + l.x, rect.y() + l.y)), l.text, 0.0, TA_TOP | TA_LEFT);
     restoreDC(depth);
-    return layout.totalHeight;
+    return height;
 }
 
 // ---- bitmaps ----
@@ -648,7 +782,9 @@ void PainterCanvas::stretchDIBits(const QRect &dest, const QRect &src, const QIm
     QRect s = src.normalized().intersected(image.rect());
     if (s.isEmpty())
         return;
-    QImage img = image.copy(s);
+    // The whole picture is drawn as the image itself: a PDF writer then embeds one picture
+    // drawn on every element once.
+    QImage img = s == image.rect() ? image : image.copy(s);
     // A negative extent on one side (destination or source) mirrors the picture.
     const bool flipX = (dest.width() < 0) != (src.width() < 0);
     const bool flipY = (dest.height() < 0) != (src.height() < 0);
@@ -657,7 +793,9 @@ void PainterCanvas::stretchDIBits(const QRect &dest, const QRect &src, const QIm
     const QRectF target = QRectF(dest).normalized();
 
     applyClip();
-    m_p.setTransform(logicalToDevice() * m_base);
+    const QTransform mapping = logicalToDevice() * m_base;
+    if (m_p.transform() != mapping)
+        m_p.setTransform(mapping);
     const bool rasterOps = m_p.paintEngine() && m_p.paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
     switch (rop) {
     case RasterOp::SrcAnd:
@@ -669,12 +807,11 @@ void PainterCanvas::stretchDIBits(const QRect &dest, const QRect &src, const QIm
     case RasterOp::SrcInvert:
         m_p.setCompositionMode(rasterOps ? QPainter::RasterOp_SourceXorDestination : QPainter::CompositionMode_SourceOver);
         break;
-    default:
-        m_p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        break;
+    default: break;
     }
     m_p.drawImage(target, img, QRectF(img.rect()));
-    m_p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (m_p.compositionMode() != QPainter::CompositionMode_SourceOver)
+        m_p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 } // namespace gdi

@@ -14,28 +14,59 @@
 //
 // The painter's own transform at construction stays below the GDI mapping, so a painter
 // that is already scaled (a print preview) still works. The painter's state is saved on
-// construction and restored on destruction.
+// construction and restored on destruction; in between the canvas owns it, and changes the
+// painter's pen, brush, font, transform and clip only when they differ from what the
+// painter holds (on a PDF writer every change is written into the page).
 
 #include "platform/gdi/Canvas.h"
+#include "platform/gdi/DrawTextLayout.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QPainterPath>
 #include <QRegion>
+#include <memory>
 #include <vector>
 
 class QPainter;
-class QFont;
+class QPen;
+class QBrush;
 
 namespace gdi {
 
 class PainterCanvas : public Canvas {
 public:
-    explicit PainterCanvas(QPainter &painter);
+    // The device fonts (with their metrics) and DrawText layouts a canvas makes. Each is
+    // made once per font and scale; a canvas handed the cache of an earlier one on a
+    // device of the same resolution (the next page of a print job) starts with them.
+    struct DeviceFont {
+        plat::LogFont font;
+        double sx = 0, sy = 0;
+        QFont qfont;
+        QFontMetrics metrics;
+    };
+    struct CachedLayout {
+        QString text;
+        QSize size;
+        unsigned flags = 0;
+        plat::LogFont font;
+        double sx = 0, sy = 0;
+        DrawTextLayout layout;
+    };
+    struct TextCache {
+        int dpiX = 0, dpiY = 0;
+        std::vector<std::unique_ptr<DeviceFont>> fonts;     // most recent first
+        std::vector<std::unique_ptr<CachedLayout>> layouts; // most recent first
+    };
+
+    explicit PainterCanvas(QPainter &painter, std::shared_ptr<TextCache> cache = {});
+    const std::shared_ptr<TextCache> &textCache() const { return m_cache; }
     ~PainterCanvas() override;
     PainterCanvas(const PainterCanvas &) = delete;
     PainterCanvas &operator=(const PainterCanvas &) = delete;
 
-    int dpiX() const override;
-    int dpiY() const override;
+    int dpiX() const override { return m_dpiX; }
+    int dpiY() const override { return m_dpiY; }
 
     void setPen(const Pen &pen) override { m_s.pen = pen; }
     Pen pen() const override { return m_s.pen; }
@@ -83,6 +114,8 @@ public:
     void chord(const QRect &box, QPoint start, QPoint end) override;
     void pie(const QRect &box, QPoint start, QPoint end) override;
     void fillRect(const QRect &r, const Brush &b) override;
+    // Solid brushes on an axis-aligned mapping: one fill of all the device rectangles.
+    void fillRects(const QVector<QRect> &rects, const Brush &b) override;
     void setPixel(int x, int y, ColorRef c) override;
 
     void beginPath() override;
@@ -124,8 +157,8 @@ private:
         QPoint current{0, 0};
         bool clipped = false;
         QRegion clip; // device pixels
+        int clipId = 0; // 0 without a clip of the canvas; every clip made gets a new number
     };
-
     // Scale factors of the window-to-viewport mapping alone (device pixels per unit).
     void mappingScale(double &sx, double &sy) const;
     QPoint toDevice(QPoint p) const;
@@ -135,7 +168,16 @@ private:
     bool axisAligned() const;
     int devicePenWidth() const;
 
+    // Puts the painter at the canvas's base transform and the current clip.
     void applyClip();
+    // Painter pen and brush, set only when they differ.
+    void usePen(const QPen &pen);
+    void useBrush(const QBrush &brush);
+    // Fills `devicePath` with `brush`, no outline.
+    void fillDevice(const QPainterPath &devicePath, const QBrush &brush);
+    const DeviceFont &currentDeviceFont() const;
+    // The DrawText layout of `text` in a rectangle of `size` at (0, 0), in the current font.
+    const DrawTextLayout &layoutAtOrigin(const QString &text, QSize size, unsigned flags);
     // Strokes and/or fills `devicePath` (device pixels) with the current pen and brush.
     void paintDevicePath(const QPainterPath &devicePath, bool fill, bool stroke);
     void paintShape(const QPainterPath &logicalPath, bool fill, bool stroke);
@@ -148,7 +190,11 @@ private:
                       unsigned align);
 
     QPainter &m_p;
+    int m_dpiX = 96, m_dpiY = 96;
     QTransform m_base;
+    int m_appliedClipId = 0; // the canvas clip the painter holds
+    int m_nextClipId = 0;
+    std::shared_ptr<TextCache> m_cache;
     bool m_baseClipped = false;
     QRegion m_baseClip;
     State m_s;
