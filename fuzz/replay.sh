@@ -42,6 +42,7 @@ replay fuzz_design tests/fixtures/files tests/fixtures/files/damaged || status=1
 replay fuzz_bmp "$work/seeds/bmp" || status=1
 replay fuzz_pcx tests/fixtures/pictures || status=1
 replay fuzz_metafile "$work/seeds/metafile" tests/fixtures/pictures/damaged || status=1
+replay fuzz_dbf "$work/seeds/dbf" || status=1
 if [ "$status" -ne 0 ]; then
   echo "fuzz: a target failed; its input is in $work (kept)" >&2
   trap - EXIT
