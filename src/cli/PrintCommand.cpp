@@ -131,6 +131,8 @@ int runPrint(const QStringList &args)
                             .arg(records));
     }
     job.FirstRecord = firstRecord;
+    if (!recordsText.isEmpty())
+        job.LastRecord = lastRecord;
     if (!haveQuantity) {
         if (!dataPath.isEmpty()) {
             if (lastRecord < firstRecord)

@@ -3,6 +3,7 @@
 #include "files/LegacyImport.h"
 #include "vardata/TDataReader.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace document {
@@ -118,12 +119,21 @@ QString DesignDocument::resolvedDataFile() const
 
 bool DesignDocument::openDataFile()
 {
+    m_dataNote.clear();
     const QString path = resolvedDataFile();
     if (path.isEmpty()) {
         m_reader->Close();
+        if (!m_dataFileName.isEmpty())
+            m_dataNote = QStringLiteral("The data file %1 was not found; field markers show as written.")
+                             .arg(QDir::toNativeSeparators(m_dataFileName));
         return false;
     }
-    return m_reader->OpenFile(path) >= 0;
+    if (m_reader->OpenFile(path) < 0) {
+        m_dataNote = QStringLiteral("The data file %1 cannot be read; field markers show as written.")
+                         .arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    return true;
 }
 
 void DesignDocument::setModified(bool on)

@@ -72,6 +72,9 @@ public:
     // names none, it is not found or cannot be read (the reader is then closed). Opening
     // and creating a design do this.
     bool openDataFile();
+    // What the status bar says about the data file after it was opened: empty when the
+    // design names none or it opened, else that it was not found or cannot be read.
+    const QString &dataFileNote() const { return m_dataNote; }
     vardata::TDataReader *dataReader() { return m_reader.get(); }
     const vardata::TDataReader *dataReader() const { return m_reader.get(); }
 
@@ -93,6 +96,7 @@ private:
     layout::LayoutRecord m_layout;
     QString m_dataFileName;
     std::unique_ptr<vardata::TDataReader> m_reader;
+    QString m_dataNote;
     QString m_fileName;
     int m_untitledNumber = 0;
     int m_zoom = 100;

@@ -5,7 +5,7 @@
 
 namespace editing {
 
-void paintSurface(gdi::Canvas &c, const model::SurfaceModel &s, int zoom)
+void paintSurface(gdi::Canvas &c, const model::SurfaceModel &s, int zoom, const vardata::TDataReader *merge)
 {
     const int w = s.width(), h = s.height();
     c.fillRect(QRect(0, 0, w, h), gdi::Brush{gdi::BrushStyle::Solid, 0xFFFFFF, 0});
@@ -30,7 +30,7 @@ void paintSurface(gdi::Canvas &c, const model::SurfaceModel &s, int zoom)
                 c.setPixel(x, y, s.dotColor());
     }
     for (const auto &item : s.items())
-        paintItem(c, *item, zoom);
+        paintItem(c, *item, zoom, merge);
 }
 
 } // namespace editing

@@ -12,12 +12,20 @@ class SurfaceItem;
 class SurfaceModel;
 } // namespace model
 
+namespace vardata {
+class TDataReader;
+}
+
 namespace editing {
 
-void paintSurface(gdi::Canvas &canvas, const model::SurfaceModel &surface, int zoom);
+// With `merge` (a data reader with a current record) texts show that record's values
+// for their field markers instead of the markers.
+void paintSurface(gdi::Canvas &canvas, const model::SurfaceModel &surface, int zoom,
+                  const vardata::TDataReader *merge = nullptr);
 // One object at `zoom` in surface pixels: paint boxes through the object renderer as
 // element 1, image controls by stretching their picture over their bounds.
-void paintItem(gdi::Canvas &canvas, const model::SurfaceItem &item, int zoom);
+void paintItem(gdi::Canvas &canvas, const model::SurfaceItem &item, int zoom,
+               const vardata::TDataReader *merge = nullptr);
 // A picture stretched over `dest`.
 void drawPicture(gdi::Canvas &canvas, const plat::Picture &picture, const QRect &dest);
 

@@ -164,7 +164,7 @@ int TPrintJob::RecordFor(const TPreviewPrinter &engine, int element) const
     if (k < 1 || k > engine.count())
         return -1;
     const int64_t record = int64_t(FirstRecord) + k - 1;
-    return record >= 1 && record <= INT32_MAX ? int(record) : -1;
+    return record >= 1 && record <= LastRecord ? int(record) : -1;
 }
 
 bool TPrintJob::SaveCurrentRegion()

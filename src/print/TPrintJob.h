@@ -16,6 +16,7 @@
 #include <QPageSize>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -110,6 +111,7 @@ public:
     bool OpenData(const QString &path, QString *error = nullptr);
     vardata::TDataReader *dataReader() { return m_reader.get(); }
     int FirstRecord = 1;
+    int LastRecord = INT32_MAX; // records after it are not printed: their elements show empty values
     // The record sheet position `element` of the page being drawn shows on the face
     // printed now (0 without a data file, -1 for no record).
     int RecordFor(const TPreviewPrinter &engine, int element) const;

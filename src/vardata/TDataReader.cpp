@@ -309,6 +309,26 @@ QList<int> TDataReader::RaggedLines(int limit) const
     return out;
 }
 
+QString RaggedLinesMessage(const TDataReader &reader)
+{
+    constexpr int shown = 5;
+    const QList<int> lines = reader.RaggedLines(shown + 1);
+    if (lines.isEmpty())
+        return QString();
+    QStringList numbers;
+    for (int i = 0; i < std::min<qsizetype>(shown, lines.size()); ++i)
+        numbers << QString::number(lines[i]);
+    if (lines.size() > shown)
+        numbers << QStringLiteral("...");
+    return QStringLiteral("The first line of this file has %1 items, but line%2 %3 do%4 not. A value that "
+                          "contains blanks or commas must be put in double quotes, otherwise it counts as "
+                          "several items and the fields of that line are shifted.")
+        .arg(reader.FieldNames().size())
+        .arg(lines.size() > 1 ? QStringLiteral("s") : QString())
+        .arg(numbers.join(QStringLiteral(", ")))
+        .arg(lines.size() > 1 ? QString() : QStringLiteral("es"));
+}
+
 QString TDataReader::Merge(const QString &text) const
 {
     if (m_current == 0 || m_kind == Kind::None)

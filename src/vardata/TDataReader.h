@@ -35,6 +35,12 @@ QStringList SplitCommaText(const QString &line);
 // folder of the design file; empty when neither exists.
 QString ResolveDataFile(const QString &storedName, const QString &designFile);
 
+class TDataReader;
+// For a text file whose lines do not all split into as many items as its first line (a
+// value with blanks that is not quoted): a message naming the first few such lines;
+// empty otherwise.
+QString RaggedLinesMessage(const TDataReader &reader);
+
 class TDataReader {
 public:
     enum class Kind { None, Table, PersonalData, Text };

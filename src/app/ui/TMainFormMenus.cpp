@@ -1,4 +1,7 @@
 // The main window's menus, toolbars and object context menu.
+#include <QSpinBox>
+#include "editing/ui/TPropertyEditor.h"
+#include "vardata/ui/LinkDataFile.h"
 #include "app/ui/TMainForm.h"
 
 #include "settings/Product.h"
@@ -130,6 +133,12 @@ void TMainForm::buildMenus()
     separator(view);
     view->addAction(makeAction(QStringLiteral("ZoomInMI"), QStringLiteral("Zoom &In"), Qt::CTRL | Qt::Key_Equal));
     view->addAction(makeAction(QStringLiteral("ZoomOutMI"), QStringLiteral("Zoom &Out"), Qt::CTRL | Qt::Key_Minus));
+    {
+        // The surface shows a record of the data file instead of the field markers.
+        QAction *merged = makeAction(QStringLiteral("ShowMergedDataMI"), QStringLiteral("Show &Merged Data"));
+        merged->setCheckable(true);
+        view->addAction(merged);
+    }
     separator(view);
     view->addAction(makeAction(QStringLiteral("SelectSourceMI"), QStringLiteral("TWAIN Source Manager...")));
     m_actions.insert(QStringLiteral("SelectSourceSEP"), separator(view, QStringLiteral("SelectSourceSEP")));
@@ -213,6 +222,23 @@ void TMainForm::buildMenus()
     connect(m_actions.value(QStringLiteral("BackgroundMI")), &QAction::triggered, this, [this] {
         if (TMDIChildForm *d = activeDocument(); d && d->ChooseBackground())
             UpdateCommands();
+    });
+    connect(m_actions.value(QStringLiteral("ShowMergedDataMI")), &QAction::triggered, this, [this](bool on) {
+        if (TMDIChildForm *d = activeDocument())
+            d->ShowMergedData(on ? m_mergedRecordSpin->value() : 0);
+        UpdateCommands();
+    });
+    connect(m_mergedRecordSpin, &QSpinBox::valueChanged, this, [this](int record) {
+        TMDIChildForm *d = activeDocument();
+        if (d && d->mergedRecord() > 0)
+            d->ShowMergedData(record);
+    });
+    connect(m_actions.value(QStringLiteral("LinkedDBFileMI")), &QAction::triggered, this, [this] {
+        TMDIChildForm *d = activeDocument();
+        if (d && vardata::LinkDataFile(this, *d->doc())) {
+            m_propertyPages->dataFileChanged(); // the field list of the new file
+            UpdateCommands();
+        }
     });
     connect(m_actions.value(QStringLiteral("OrderMI")), &QAction::triggered, this, [this] {
         order::ui::runOrderCommand(this, activeDocument());

@@ -1,5 +1,6 @@
 // The print commands of the main window: Print and Print Preview run the active
 // document's print command (the tool buttons share the menu items' actions).
+#include "editing/ui/TPropertyEditor.h"
 #include "app/ui/TMainForm.h"
 
 #include "document/ui/TMDIChildForm.h"
@@ -17,6 +18,7 @@ void TMainForm::connectPrintCommands()
                 if (TMDIChildForm *d = activeDocument()) {
                     print::runPrintDialog(this, *d->doc(), appOptions(), preview);
                     d->update();
+                    m_propertyPages->dataFileChanged(); // printing reopened the data file
                     UpdateCommands();
                 }
             });

@@ -10,6 +10,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -33,6 +34,12 @@ public:
     QWidget *SidePanel = nullptr;
     QComboBox *SideCombo = nullptr;
     QPushButton *AllInDBBtn = nullptr;
+    // With a data file: how many records it has, and which of them to print (element k
+    // of the job shows record FromEdit + k - 1).
+    QLabel *RecordCountLabel = nullptr;
+    QWidget *RecordsPanel = nullptr;
+    QLineEdit *FromEdit = nullptr;
+    QLineEdit *ToEdit = nullptr;
     QGroupBox *OptionsGroup = nullptr;
     QGroupBox *InstructionsGroup = nullptr;
     QPlainTextEdit *TopFlipMemo = nullptr;
@@ -55,6 +62,11 @@ public:
     int start() const;
     int quantity() const;
     SideChoice side() const;
+    // The first record to print (1 without a data file).
+    int firstRecord() const;
+    // The last record to print (the largest number without a data file).
+    int lastRecord() const;
+    static QString RecordRangeMessage(int recordCount);
 
     void OkBtnClick();
     void AllInDBBtnClick();
