@@ -186,6 +186,18 @@ bool TDataReader::openText(const QString &fileName)
         m_error = f.errorString();
         return false;
     }
+    // UTF-16 with its byte order mark (what spreadsheets save as "Unicode text") is turned
+    // into UTF-8 once; its tabs separate items like blanks.
+    if (m_text.startsWith("\xFF\xFE") || m_text.startsWith("\xFE\xFF")) {
+        const bool le = m_text.startsWith("\xFF\xFE");
+        QStringDecoder utf16(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        const QString decoded = utf16.decode(QByteArrayView(m_text.constData() + 2, m_text.size() - 2));
+        if (utf16.hasError() || decoded.contains(QChar(0))) {
+            m_error = QStringLiteral("The file is not a text file.");
+            return false;
+        }
+        m_text = decoded.toUtf8();
+    }
     // Text holds no NUL bytes: such a file is something else under a text file's name.
     if (m_text.contains('\0')) {
         m_error = QStringLiteral("The file is not a text file.");

@@ -5,8 +5,8 @@
 //
 // A text file has no header line: its first line gives the number of fields, named
 // TEXTFIELD-0, TEXTFIELD-1, ..., and is the first record. Every line is split by the comma
-// text rules (SplitCommaText). Text files are read as UTF-8 when they are valid UTF-8,
-// otherwise as Windows-1252.
+// text rules (SplitCommaText). Text files are read as UTF-16 after a UTF-16 byte order
+// mark, as UTF-8 when they are valid UTF-8, otherwise as Windows-1252.
 //
 // Records are numbered from 1. The reader also carries the record that drawing merges
 // (CurrentRecord): 0 means nothing is merged and field markers are drawn as written.

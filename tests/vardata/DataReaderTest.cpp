@@ -186,6 +186,14 @@ TEST_F(DataFiles, TextIsUtf8WhenValidElseWindows1252)
     EXPECT_EQ(r.Value(1, 0), QStringLiteral("Zoë"));
     EXPECT_EQ(r.Value(1, 1), QStringLiteral("Müller"));
     EXPECT_EQ(r.Value(1, 2), QStringLiteral("€"));
+    // UTF-16 with a byte order mark, tab-separated, as spreadsheets save "Unicode text".
+    const QString tabbed = QStringLiteral("Zoë\tMüller\r\nAnn\tLee\r\n");
+    QByteArray le("\xFF\xFE", 2);
+    le.append(reinterpret_cast<const char *>(tabbed.utf16()), tabbed.size() * 2);
+    ASSERT_EQ(r.OpenFile(write(QStringLiteral("unicode.txt"), le)), 2);
+    EXPECT_EQ(r.CountRecords(), 2);
+    EXPECT_EQ(r.Value(1, 1), QStringLiteral("Müller"));
+    EXPECT_EQ(r.Value(2, 0), QStringLiteral("Ann"));
 }
 
 TEST_F(DataFiles, DbaseTablesCountActiveRecordsByScanning)
