@@ -64,7 +64,7 @@ bool writeCsv(const QString &file, int records)
     if (!f.open(QIODevice::WriteOnly))
         return false;
     for (int i = 1; i <= records; ++i)
-        f.write(QStringLiteral("\"Annabel %1 Whitfield\",Springfield %1,%2\n").arg(i).arg(i, 10, 10, QLatin1Char('0')).toUtf8());
+        f.write(QStringLiteral("\"Annabel %1 Whitfield\",\"Springfield %1\",%2\n").arg(i).arg(i, 10, 10, QLatin1Char('0')).toUtf8());
     return true;
 }
 
@@ -172,7 +172,13 @@ int main(int argc, char **argv)
         const Result c = run(QStringList{QStringLiteral("print"), copies, QStringLiteral("--quantity"),
                                          QString::number(records)} + common);
         const qint64 copiesSize = QFileInfo(pdf).size();
+        // BENCH_KEEP_PDF=<prefix> keeps both outputs for a look.
+        const QString keep = qEnvironmentVariable("BENCH_KEEP_PDF");
+        if (!keep.isEmpty())
+            QFile::copy(pdf, keep + QStringLiteral("-copies.pdf"));
         const Result m = run(QStringList{QStringLiteral("print"), merged} + common);
+        if (!keep.isEmpty())
+            QFile::copy(pdf, keep + QStringLiteral("-merged.pdf"));
         if (!c.ok || !m.ok) {
             out << "ostravel print failed\n";
             return 1;
