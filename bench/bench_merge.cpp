@@ -43,7 +43,8 @@ QString writeDesign(const QString &file, bool merged, const QString &dataFile)
     };
     text(15, 30, merged ? QStringLiteral("{-TEXTFIELD-0-}") : QStringLiteral("Annabel Whitfield-Okoro"),
          render::TextStyleNoWrap);
-    text(50, 25, merged ? QStringLiteral("Dear {-TEXTFIELD-0-}, {-TEXTFIELD-1-}") : QStringLiteral("Dear Annabel, Springfield"),
+    text(50, 25,
+         merged ? QStringLiteral("Dear {-TEXTFIELD-0-}, {-TEXTFIELD-1-}") : QStringLiteral("Dear Annabel, Springfield"),
          render::TextStyleNoWrap);
     text(90, 80, merged ? QStringLiteral("{-TEXTFIELD-2-}") : QStringLiteral("0012345678"),
          render::TextStyleBarCode | (2u << 8) | (1u << 16));
@@ -64,7 +65,10 @@ bool writeCsv(const QString &file, int records)
     if (!f.open(QIODevice::WriteOnly))
         return false;
     for (int i = 1; i <= records; ++i)
-        f.write(QStringLiteral("\"Annabel %1 Whitfield\",\"Springfield %1\",%2\n").arg(i).arg(i, 10, 10, QLatin1Char('0')).toUtf8());
+        f.write(QStringLiteral("\"Annabel %1 Whitfield\",\"Springfield %1\",%2\n")
+                    .arg(i)
+                    .arg(i, 10, 10, QLatin1Char('0'))
+                    .toUtf8());
     return true;
 }
 
@@ -95,7 +99,8 @@ bool writeDbf(const QString &file, int records)
     h += char(0x0D);
     f.write(h);
     for (int i = 1; i <= records; ++i) {
-        const QByteArray v[3] = {"Annabel " + QByteArray::number(i) + " Whitfield", "Springfield " + QByteArray::number(i),
+        const QByteArray v[3] = {"Annabel " + QByteArray::number(i) + " Whitfield",
+                                 "Springfield " + QByteArray::number(i),
                                  QString::number(i).rightJustified(10, QLatin1Char('0')).toLatin1()};
         QByteArray r(" ");
         for (int k = 0; k < 3; ++k)
@@ -156,7 +161,8 @@ int main(int argc, char **argv)
     }
     QTemporaryDir dir;
     const QString data = dir.filePath(dbf ? QStringLiteral("people.dbf") : QStringLiteral("people.csv"));
-    const QString copies = dir.filePath(QStringLiteral("copies.bcp")), merged = dir.filePath(QStringLiteral("merged.bcp"));
+    const QString copies = dir.filePath(QStringLiteral("copies.bcp")),
+                  merged = dir.filePath(QStringLiteral("merged.bcp"));
     if (!(dbf ? writeDbf(data, records) : writeCsv(data, records)) || writeDesign(copies, false, {}).isEmpty()
         || writeDesign(merged, true, data).isEmpty()) {
         out << "could not write the designs\n";
@@ -169,8 +175,9 @@ int main(int argc, char **argv)
     Result bestCopies, bestMerged;
     bestCopies.seconds = bestMerged.seconds = 1e30;
     for (int i = 0; i < rounds; ++i) {
-        const Result c = run(QStringList{QStringLiteral("print"), copies, QStringLiteral("--quantity"),
-                                         QString::number(records)} + common);
+        const Result c = run(
+            QStringList{QStringLiteral("print"), copies, QStringLiteral("--quantity"), QString::number(records)}
+            + common);
         const qint64 copiesSize = QFileInfo(pdf).size();
         // BENCH_KEEP_PDF=<prefix> keeps both outputs for a look.
         const QString keep = qEnvironmentVariable("BENCH_KEEP_PDF");
@@ -185,8 +192,8 @@ int main(int argc, char **argv)
         }
         out << "round " << i + 1 << ": copies " << QString::number(c.seconds, 'f', 2) << " s ("
             << QString::number(copiesSize / 1048576.0, 'f', 1) << " MiB PDF), merged "
-            << QString::number(m.seconds, 'f', 2) << " s (" << QString::number(QFileInfo(pdf).size() / 1048576.0, 'f', 1)
-            << " MiB PDF)\n";
+            << QString::number(m.seconds, 'f', 2) << " s ("
+            << QString::number(QFileInfo(pdf).size() / 1048576.0, 'f', 1) << " MiB PDF)\n";
         if (c.seconds < bestCopies.seconds)
             bestCopies = c;
         if (m.seconds < bestMerged.seconds)

@@ -7,9 +7,9 @@
 
 #include "document/DesignDocument.h"
 #include "layout/LayoutRecord.h"
+#include "print/PrintTarget.h"
 #include "print/TPreviewPrinter.h"
 #include "print/TPrintJob.h"
-#include "print/PrintTarget.h"
 #include "vardata/TDataReader.h"
 
 #include <QFileInfo>
@@ -27,10 +27,9 @@ int fail(const QString &message, int status = 2)
     return status;
 }
 
-const char kPrintUsage[] =
-    "Usage: ostravel print DESIGN --pdf OUT.pdf [--start N] [--quantity N | --pages N]\n"
-    "                      [--side both|1|2] [--flip] [--crop-marks] [--dpi N]\n"
-    "                      [--data FILE] [--records FROM-TO]";
+const char kPrintUsage[] = "Usage: ostravel print DESIGN --pdf OUT.pdf [--start N] [--quantity N | --pages N]\n"
+                           "                      [--side both|1|2] [--flip] [--crop-marks] [--dpi N]\n"
+                           "                      [--data FILE] [--records FROM-TO]";
 
 } // namespace
 
@@ -107,7 +106,8 @@ int runPrint(const QStringList &args)
     } else if (!doc.dataFileName().isEmpty()) {
         dataPath = doc.resolvedDataFile();
         if (dataPath.isEmpty())
-            fail(QStringLiteral("The data file %1 was not found; its fields print as written.").arg(doc.dataFileName()));
+            fail(
+                QStringLiteral("The data file %1 was not found; its fields print as written.").arg(doc.dataFileName()));
     }
     int records = 0;
     if (!dataPath.isEmpty()) {

@@ -112,10 +112,7 @@ void DesignDocument::setDataFileName(const QString &name)
     setModified(true);
 }
 
-QString DesignDocument::resolvedDataFile() const
-{
-    return vardata::ResolveDataFile(m_dataFileName, m_fileName);
-}
+QString DesignDocument::resolvedDataFile() const { return vardata::ResolveDataFile(m_dataFileName, m_fileName); }
 
 bool DesignDocument::openDataFile()
 {

@@ -139,7 +139,6 @@ TPrintJob::TPrintJob(document::DesignDocument &doc) : m_doc(doc) {}
 
 TPrintJob::~TPrintJob() = default;
 
-
 bool TPrintJob::OpenData(const QString &path, QString *error)
 {
     auto reader = std::make_unique<vardata::TDataReader>();

@@ -78,8 +78,8 @@ public:
     int FieldIndex(const QString &name) const;
 
     int GetRecordCount() const { return m_activeCount; }
-    int RecordSize() const { return m_recordSize; }     // 1 + the sum of the field lengths
-    int RecordLength() const { return m_blockLength; }  // the header's, blocks are read by it
+    int RecordSize() const { return m_recordSize; }    // 1 + the sum of the field lengths
+    int RecordLength() const { return m_blockLength; } // the header's, blocks are read by it
     qint64 FirstRecordOffset() const { return m_firstRecord; }
     int LanguageDriver() const { return m_languageDriver; }
     int CodePage() const { return m_codePage; }

@@ -212,7 +212,8 @@ bool TDataReader::openText(const QString &fileName)
         m_utf8 = true;
         QStringDecoder stream(QStringConverter::Utf8);
         for (qsizetype at = begin; at < m_text.size() && m_utf8; at += piece) {
-            const QString part = stream.decode(QByteArrayView(m_text.constData() + at, std::min(piece, m_text.size() - at)));
+            const QString part = stream.decode(
+                QByteArrayView(m_text.constData() + at, std::min(piece, m_text.size() - at)));
             Q_UNUSED(part);
             if (stream.hasError())
                 m_utf8 = false;
@@ -303,10 +304,7 @@ QString TDataReader::Value(int record, int field) const
     return QString();
 }
 
-QString TDataReader::Value(int record, const QString &fieldName) const
-{
-    return Value(record, FieldIndex(fieldName));
-}
+QString TDataReader::Value(int record, const QString &fieldName) const { return Value(record, FieldIndex(fieldName)); }
 
 QList<int> TDataReader::RaggedLines(int limit) const
 {

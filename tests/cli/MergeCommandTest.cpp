@@ -76,10 +76,7 @@ protected:
         // 25 records; the second field has a blank and a comma, so it is quoted.
         QByteArray csv;
         for (int i = 1; i <= 25; ++i)
-            csv += QStringLiteral("Card%1,\"Zoë %1, Inc\",%2\n")
-                       .arg(i, 2, 10, QLatin1Char('0'))
-                       .arg(1000 + i)
-                       .toUtf8();
+            csv += QStringLiteral("Card%1,\"Zoë %1, Inc\",%2\n").arg(i, 2, 10, QLatin1Char('0')).arg(1000 + i).toUtf8();
         m_csv = m_dir.filePath(QStringLiteral("people.csv"));
         QFile f(m_csv);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -123,8 +120,9 @@ QString card(int k) { return QStringLiteral("Card%1").arg(k, 2, 10, QLatin1Char(
 TEST_F(MergeCommand, EveryCardCarriesItsRecord)
 {
     const QString pdf = m_dir.filePath(QStringLiteral("merged.pdf"));
-    const CommandRun r = run({QStringLiteral("print"), m_design, QStringLiteral("--pdf"), pdf, QStringLiteral("--start"),
-                       QStringLiteral("3"), QStringLiteral("--dpi"), QStringLiteral("150")});
+    const CommandRun r = run({QStringLiteral("print"), m_design, QStringLiteral("--pdf"), pdf,
+                              QStringLiteral("--start"), QStringLiteral("3"), QStringLiteral("--dpi"),
+                              QStringLiteral("150")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     int pages = 0;
     const std::vector<Word> words = readWords(pdf, &pages);
@@ -152,7 +150,7 @@ TEST_F(MergeCommand, EveryCardCarriesItsRecord)
         bool letterHere = false;
         for (const Word &w : inc)
             letterHere |= w.page == page && std::abs(w.yMin - (cardY + 0.55 * 72)) < 10 && w.xMin > cardX
-                && w.xMin < cardX + 3.5 * 72;
+                          && w.xMin < cardX + 3.5 * 72;
         EXPECT_TRUE(letterHere) << k;
         const auto code = on(QString::number(1000 + k));
         ASSERT_EQ(code.size(), 1u) << "the bar code's readable line " << k;
@@ -174,7 +172,7 @@ TEST_F(MergeCommand, RecordRangesOtherDataAndTheirErrors)
 {
     const QString pdf = m_dir.filePath(QStringLiteral("range.pdf"));
     CommandRun r = run({QStringLiteral("print"), m_design, QStringLiteral("--pdf"), pdf, QStringLiteral("--records"),
-                 QStringLiteral("12-14"), QStringLiteral("--dpi"), QStringLiteral("100")});
+                        QStringLiteral("12-14"), QStringLiteral("--dpi"), QStringLiteral("100")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     int pages = 0;
     std::vector<Word> words = readWords(pdf, &pages);
@@ -197,7 +195,8 @@ TEST_F(MergeCommand, RecordRangesOtherDataAndTheirErrors)
     words = readWords(pdf, &pages);
     names.clear();
     for (const Word &w : words)
-        if (w.text == QStringLiteral("Otto") || w.text == QStringLiteral("Paul") || w.text.startsWith(QStringLiteral("Card")))
+        if (w.text == QStringLiteral("Otto") || w.text == QStringLiteral("Paul")
+            || w.text.startsWith(QStringLiteral("Card")))
             names << w.text;
     EXPECT_EQ(names, (QStringList{QStringLiteral("Otto"), QStringLiteral("Paul")}));
 
@@ -237,8 +236,9 @@ TEST_F(MergeCommand, InfoDescribesTheDataFileAndAMissingOneKeepsItsMarkers)
     EXPECT_EQ(data[QStringLiteral("file")].toString(), m_csv);
     EXPECT_TRUE(data[QStringLiteral("found")].toBool());
     EXPECT_EQ(data[QStringLiteral("records")].toInt(), 25);
-    EXPECT_EQ(data[QStringLiteral("fields")].toArray(),
-              (QJsonArray{QStringLiteral("TEXTFIELD-0"), QStringLiteral("TEXTFIELD-1"), QStringLiteral("TEXTFIELD-2")}));
+    EXPECT_EQ(
+        data[QStringLiteral("fields")].toArray(),
+        (QJsonArray{QStringLiteral("TEXTFIELD-0"), QStringLiteral("TEXTFIELD-1"), QStringLiteral("TEXTFIELD-2")}));
 
     // Gone: not found, and printing keeps the markers as written.
     ASSERT_TRUE(QFile::remove(m_csv));

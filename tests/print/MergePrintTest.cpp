@@ -14,9 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <numeric>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <numeric>
 
 using namespace print;
 

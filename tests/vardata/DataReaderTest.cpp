@@ -30,9 +30,9 @@ struct Field {
 struct DbfBuilder {
     std::vector<Field> fields;
     std::vector<std::pair<bool, QList<QByteArray>>> records; // deleted, values
-    int headerRecordCount = -1;  // -1: the real count
-    int headerLength = -1;       // -1: the real length
-    int recordLength = -1;       // -1: 1 + the field lengths
+    int headerRecordCount = -1;                              // -1: the real count
+    int headerLength = -1;                                   // -1: the real length
+    int recordLength = -1;                                   // -1: 1 + the field lengths
     uint8_t version = 0x03;
     uint8_t languageDriver = 0;
     int extraHeader = 0;
@@ -202,7 +202,8 @@ TEST_F(DataFiles, DbaseTablesCountActiveRecordsByScanning)
     DbfBuilder b;
     b.fields = {{"NAME", 'C', 20}, {"AGE", 'N', 8}};
     for (int i = 1; i <= 10; ++i)
-        b.records.push_back({i == 2 || i == 5 || i == 9, {"Person " + QByteArray::number(i), QByteArray::number(i * 10)}});
+        b.records.push_back(
+            {i == 2 || i == 5 || i == 9, {"Person " + QByteArray::number(i), QByteArray::number(i * 10)}});
     TDataReader r;
     ASSERT_EQ(r.OpenFile(write(QStringLiteral("t.dbf"), b.bytes())), 2);
     EXPECT_EQ(r.CountRecords(), 7);
@@ -228,8 +229,8 @@ TEST_F(DataFiles, DbaseTablesCountActiveRecordsByScanning)
 TEST_F(DataFiles, DbaseFieldNamesAndValues)
 {
     DbfBuilder b;
-    b.fields = {{"lname", 'C', 12}, {"ELEVENCHARS", 'C', 5}, {"BORN", 'D', 8}, {"PAID", 'L', 1},
-                {"AMOUNT", 'N', 9, 2}, {"NOTES", 'M', 10}, {"EMPTYDATE", 'D', 8}};
+    b.fields = {{"lname", 'C', 12},    {"ELEVENCHARS", 'C', 5}, {"BORN", 'D', 8},     {"PAID", 'L', 1},
+                {"AMOUNT", 'N', 9, 2}, {"NOTES", 'M', 10},      {"EMPTYDATE", 'D', 8}};
     b.records.push_back({false, {"  Miller  ", "xy", "19690720", "T", "12.50", "0000000001", "        "}});
     b.records.push_back({false, {"O'Neil", "", "2024013", "?", "", "", "00000000"}});
     TDataReader r;
@@ -283,7 +284,8 @@ TEST_F(DataFiles, DbaseVariantsAndCodePages)
     plain.version = 0x03;
     plain.extraHeader = 0;
     plain.languageDriver = 0;
-    plain.fields[0].name = "ST\xC4" "DT"; // a field name with an accented letter
+    plain.fields[0].name = "ST\xC4"
+                           "DT"; // a field name with an accented letter
     ASSERT_EQ(r.OpenFile(write(QStringLiteral("plain.dbf"), plain.bytes())), 2);
     EXPECT_EQ(r.FieldNames().first(), QStringLiteral("STÄDT"));
     EXPECT_EQ(r.Value(1, QStringLiteral("STÄDT")), QStringLiteral("Zürich"));
@@ -320,7 +322,7 @@ TEST_F(DataFiles, HostileFilesLeaveTheReaderClosed)
     zeroLength[10] = 0;
     zeroLength[11] = 0;
     QByteArray shortLength = ok;
-    shortLength[10] = 5; // shorter than the 10-byte field
+    shortLength[10] = 5;          // shorter than the 10-byte field
     QByteArray cut = ok.left(40); // a descriptor cut short
     QByteArray huge(32, '\0');
     huge[8] = char(0xFF);
@@ -366,7 +368,8 @@ TEST_F(DataFiles, PersonalDataFilesGiveTheirLiveRecordsInSlotOrder)
     {
         contacts::TBinaryDataSet ds;
         ds.setTableName(path);
-        ds.setFieldDefs({{QStringLiteral("FNAME"), contacts::ftString, 20}, {QStringLiteral("LNAME"), contacts::ftString, 20}});
+        ds.setFieldDefs(
+            {{QStringLiteral("FNAME"), contacts::ftString, 20}, {QStringLiteral("LNAME"), contacts::ftString, 20}});
         ds.CreateTable();
         ds.Open();
         for (const char *n : {"Ann", "Bob", "Cem"}) {
@@ -403,7 +406,8 @@ TEST_F(DataFiles, TheStoredNameElseTheSameNameNextToTheDesign)
     EXPECT_EQ(vardata::ResolveDataFile(QStringLiteral("/gone/away/Names.csv"), design), beside);
     EXPECT_TRUE(vardata::ResolveDataFile(QStringLiteral("/gone/away/other.csv"), design).isEmpty());
     EXPECT_TRUE(vardata::ResolveDataFile(QStringLiteral("C:\\Data\\"), design).isEmpty());
-    EXPECT_TRUE(vardata::ResolveDataFile(QStringLiteral("/gone/Names.csv"), QString()).isEmpty()) << "an untitled design";
+    EXPECT_TRUE(vardata::ResolveDataFile(QStringLiteral("/gone/Names.csv"), QString()).isEmpty())
+        << "an untitled design";
     EXPECT_TRUE(vardata::ResolveDataFile(QString(), design).isEmpty());
 }
 

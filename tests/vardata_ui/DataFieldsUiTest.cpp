@@ -109,7 +109,8 @@ TEST_F(DataFields, MarkersStayAsStoredWhenTheDataFileIsMissing)
     b->data()->Lines = {QStringLiteral("{-NOSUCHFIELD-}")};
     doc->doc()->setDataFileName(m_dir.filePath(QStringLiteral("gone.csv")));
     EXPECT_FALSE(doc->doc()->dataReader()->IsOpen());
-    EXPECT_TRUE(doc->doc()->dataFileNote().contains(QStringLiteral("was not found"))) << doc->doc()->dataFileNote().toStdString();
+    EXPECT_TRUE(doc->doc()->dataFileNote().contains(QStringLiteral("was not found")))
+        << doc->doc()->dataFileNote().toStdString();
 
     // Applying another property (the font size) keeps the marker byte for byte.
     select(a);

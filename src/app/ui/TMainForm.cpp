@@ -182,8 +182,8 @@ void TMainForm::buildPropertyEditor()
 
 void TMainForm::hideUnofferedCommands()
 {
-    for (const char *name : {"SelectSourceMI", "SelectSourceSEP", "OLEMI", "OLEBtn",
-                             "NetMessagesMI", "NetMessagesSEP", "CheckforUpdatesMI", "CheckforUpdatesSEP"}) {
+    for (const char *name : {"SelectSourceMI", "SelectSourceSEP", "OLEMI", "OLEBtn", "NetMessagesMI", "NetMessagesSEP",
+                             "CheckforUpdatesMI", "CheckforUpdatesSEP"}) {
         if (QAction *a = m_actions.value(QString::fromLatin1(name)))
             a->setVisible(false);
     }

@@ -1,7 +1,4 @@
 // The main window's commands and the rules that enable them.
-#include "vardata/TDataReader.h"
-#include <QSignalBlocker>
-#include <QSpinBox>
 #include "app/ui/TMainForm.h"
 
 #include "settings/Product.h"
@@ -19,6 +16,7 @@
 #include "print/ui/PrintDesign.h"
 #include "print/ui/TPrinterSetupForm.h"
 #include "platform/Registry.h"
+#include "vardata/TDataReader.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -34,6 +32,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPrinter>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTimer>
 #include <QUrl>
 

@@ -1,14 +1,13 @@
 // The main window's menus, toolbars and object context menu.
-#include <QSpinBox>
-#include "editing/ui/TPropertyEditor.h"
-#include "vardata/ui/LinkDataFile.h"
 #include "app/ui/TMainForm.h"
 
 #include "settings/Product.h"
 #include "app/ProductInfo.h"
 #include "contacts/ui/PDBForm.h"
 #include "document/ui/TMDIChildForm.h"
+#include "editing/ui/TPropertyEditor.h"
 #include "order/ui/OrderCommand.h"
+#include "vardata/ui/LinkDataFile.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -20,6 +19,7 @@
 #include <QMenuBar>
 #include <QDockWidget>
 #include <QMdiSubWindow>
+#include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
 

@@ -1,9 +1,9 @@
 // The print commands of the main window: Print and Print Preview run the active
 // document's print command (the tool buttons share the menu items' actions).
-#include "editing/ui/TPropertyEditor.h"
 #include "app/ui/TMainForm.h"
 
 #include "document/ui/TMDIChildForm.h"
+#include "editing/ui/TPropertyEditor.h"
 #include "print/ui/PrintDesign.h"
 
 #include <QAction>

@@ -1,7 +1,5 @@
 #include "document/ui/TMDIChildForm.h"
 
-#include "vardata/TDataReader.h"
-
 #include "app/DesignPaths.h"
 #include "document/ui/DocumentHost.h"
 #include "editing/Selection.h"
@@ -17,6 +15,7 @@
 #include "platform/bmp/BmpCodec.h"
 #include "platform/metafile/Metafile.h"
 #include "settings/AppOptions.h"
+#include "vardata/TDataReader.h"
 
 #include <QApplication>
 #include <QClipboard>

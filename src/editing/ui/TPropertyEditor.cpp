@@ -12,13 +12,13 @@
 #include "pictures/ui/TPickPicForm.h"
 #include "render/TextStyles.h"
 #include "settings/AppOptions.h"
+#include "vardata/TDataReader.h"
 #include "vardata/TextForElement.h"
 #include "vardata/TextSource.h"
+#include "vardata/ui/LinkDataFile.h"
 #include "vardata/ui/TChooseSymbolForm.h"
 #include "vardata/ui/TPickTextForm.h"
 #include "vardata/ui/TVarTextForm.h"
-#include "vardata/ui/LinkDataFile.h"
-#include "vardata/TDataReader.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -904,8 +904,7 @@ void TPropertyEditor::readTextSource(const QStringList &lines, bool hasDataFile)
         m_counterRadio->setChecked(true);
         showCounterText();
         break;
-    case vardata::TextSourceKind::Field:
-    {
+    case vardata::TextSourceKind::Field: {
         m_dbRadio->setChecked(true);
         int index = m_dbFieldCombo->findData(v.fieldName);
         for (int i = 0; index < 0 && i < m_dbFieldCombo->count(); ++i)

@@ -1,10 +1,10 @@
 #include "print/ui/PrintDesign.h"
 
-#include "settings/AppOptions.h"
 #include "document/DesignDocument.h"
 #include "print/TPrintJob.h"
 #include "print/ui/TPreviewForm.h"
 #include "print/ui/TPrintForm.h"
+#include "settings/AppOptions.h"
 #include "vardata/TDataReader.h"
 
 #include <QApplication>

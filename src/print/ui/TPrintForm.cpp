@@ -139,7 +139,7 @@ TPrintForm::TPrintForm(int recordCount, int perSheet, QWidget *parent)
     AllInDBBtn->setVisible(m_recordCount >= 1);
     connect(AllInDBBtn, &QPushButton::clicked, this, &TPrintForm::AllInDBBtnClick);
     RecordCountLabel = new QLabel(m_recordCount == 1 ? QStringLiteral("1 record in the data file")
-                                                      : QStringLiteral("%1 records in the data file").arg(m_recordCount),
+                                                     : QStringLiteral("%1 records in the data file").arg(m_recordCount),
                                   OptionsGroup);
     RecordCountLabel->setObjectName(QStringLiteral("RecordCountLabel"));
     auto *dbRow = new QHBoxLayout;

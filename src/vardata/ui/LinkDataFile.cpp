@@ -17,7 +17,7 @@ std::function<QString(QWidget *, const QString &)> chooseDataFileHook = [](QWidg
 };
 
 std::function<void(QWidget *, const QString &, bool)> dataFileMessageHook = [](QWidget *parent, const QString &message,
-                                                                                bool error) {
+                                                                               bool error) {
     if (error)
         QMessageBox::critical(parent, QStringLiteral("Linked DB File"), message);
     else
