@@ -126,34 +126,40 @@ void TDBFDataSet::openStream(std::unique_ptr<QIODevice> device)
     const int headerLength = u16(8);
     const int blockLength = u16(10);
     const int driver = uint8_t(header[29]);
+    // dBase 7 (level 4 in the version byte's low bits) keeps a 32-byte language driver name
+    // and 4 reserved bytes after the header, and 48-byte descriptors with 32-byte names.
+    const bool level7 = (uint8_t(header[0]) & 0x07) == 4;
+    const int descriptorSize = level7 ? 48 : kDescriptorSize;
+    const int nameSize = level7 ? 32 : 11;
+    const int typeAt = level7 ? 32 : 11, lengthAt = level7 ? 33 : 16, decimalsAt = level7 ? 34 : 17;
 
     // Descriptors from offset 32 up to the terminator, every one inside the file.
     std::vector<DBFField> fields;
-    qint64 pos = kHeaderSize;
+    qint64 pos = level7 ? kHeaderSize + 36 : kHeaderSize;
     int running = 0;
     for (;;) {
         if (!device->seek(pos))
             throw damaged(QStringLiteral("the field descriptors do not end"));
-        const QByteArray d = device->read(kDescriptorSize);
+        const QByteArray d = device->read(descriptorSize);
         if (d.isEmpty())
             throw damaged(QStringLiteral("the field descriptors do not end"));
         if (d[0] == kTerminator)
             break;
-        if (d.size() < kDescriptorSize)
+        if (d.size() < descriptorSize)
             throw damaged(QStringLiteral("a field descriptor is cut short"));
         if (int(fields.size()) >= kMaxFields)
             throw damaged(QStringLiteral("too many fields"));
         DBFField f;
-        const int nameLength = int(std::find(d.constBegin(), d.constBegin() + 11, '\0') - d.constBegin());
-        f.type = char(QChar::toUpper(uint(uint8_t(d[11]))));
-        f.length = uint8_t(d[16]);
-        f.decimals = uint8_t(d[17]);
+        const int nameLength = int(std::find(d.constBegin(), d.constBegin() + nameSize, '\0') - d.constBegin());
+        f.type = char(QChar::toUpper(uint(uint8_t(d[typeAt]))));
+        f.length = uint8_t(d[lengthAt]);
+        f.decimals = uint8_t(d[decimalsAt]);
         f.offset = running;
         running += f.length;
         // The raw bytes of the name, decoded once the code page is known.
         f.name = QString::fromLatin1(d.constData(), nameLength);
         fields.push_back(f);
-        pos += kDescriptorSize;
+        pos += descriptorSize;
     }
     const qint64 terminatorEnd = pos + 1;
     const int recordSize = 1 + running;

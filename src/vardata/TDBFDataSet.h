@@ -12,7 +12,8 @@
 // the end of the file (FoxPro and dBase IV keep extra bytes there), else right after the
 // terminator. Active records are counted by scanning the blocks that are really there,
 // whatever the header's count says. Text is decoded by the language driver's code page
-// (Windows-1252 when it is 0 or not known).
+// (Windows-1252 when it is 0 or not known). dBase 7 tables (48-byte descriptors after a
+// 68-byte header) are read too.
 //
 //   TDBFDataSet t;
 //   t.setTableName(path);

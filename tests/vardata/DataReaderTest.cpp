@@ -290,6 +290,34 @@ TEST_F(DataFiles, DbaseVariantsAndCodePages)
     EXPECT_EQ(r.FieldNames().first(), QStringLiteral("STÄDT"));
     EXPECT_EQ(r.Value(1, QStringLiteral("STÄDT")), QStringLiteral("Zürich"));
 
+    // dBase 7: a 68-byte header (the language driver's name after the usual 32 bytes) and
+    // 48-byte descriptors with names of up to 32 characters.
+    {
+        QByteArray t(68, '\0');
+        t[0] = 0x04;
+        const int hl = 68 + 2 * 48 + 1, rl = 1 + 30 + 8;
+        t[4] = 1;
+        t[8] = char(hl & 0xFF);
+        t[9] = char(hl >> 8);
+        t[10] = char(rl);
+        t.replace(32, 8, "DBWINUS0");
+        auto descriptor = [](const QByteArray &name, char type, int length) {
+            QByteArray d(48, '\0');
+            d.replace(0, name.size(), name);
+            d[32] = type;
+            d[33] = char(length);
+            return d;
+        };
+        t += descriptor("A_RATHER_LONG_FIELD_NAME_OF_32CH", 'C', 30);
+        t += descriptor("JOINED", 'D', 8);
+        t += char(0x0D);
+        t += " " + QByteArray("Ca\xF1" "ada").leftJustified(30, ' ') + "20240229";
+        ASSERT_EQ(r.OpenFile(write(QStringLiteral("seven.dbf"), t)), 2);
+        EXPECT_EQ(r.FieldNames().first(), QStringLiteral("A_RATHER_LONG_FIELD_NAME_OF_32CH"));
+        EXPECT_EQ(r.Value(1, 0), QStringLiteral("Cañada"));
+        EXPECT_EQ(r.Value(1, 1), QStringLiteral("2024-02-29"));
+    }
+
     // A DOS code page (850): 0x81 is ü there.
     EXPECT_EQ(vardata::TDBFDataSet::CodePageOf(0x02), 850);
     EXPECT_EQ(vardata::TDBFDataSet::CodePageOf(0xEE), 1252) << "an unknown driver";
