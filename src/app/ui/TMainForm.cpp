@@ -153,6 +153,11 @@ void TMainForm::buildStatusBar()
     bar->addPermanentWidget(m_mergedRecordSpin);
     m_mergedRecordLabel->setVisible(false);
     m_mergedRecordSpin->setVisible(false);
+    connect(m_mergedRecordSpin, &QSpinBox::valueChanged, this, [this](int record) {
+        TMDIChildForm *d = activeDocument();
+        if (d && d->mergedRecord() > 0)
+            d->ShowMergedData(record);
+    });
 }
 
 void TMainForm::buildPropertyEditor()

@@ -228,11 +228,6 @@ void TMainForm::buildMenus()
             d->ShowMergedData(on ? m_mergedRecordSpin->value() : 0);
         UpdateCommands();
     });
-    connect(m_mergedRecordSpin, &QSpinBox::valueChanged, this, [this](int record) {
-        TMDIChildForm *d = activeDocument();
-        if (d && d->mergedRecord() > 0)
-            d->ShowMergedData(record);
-    });
     connect(m_actions.value(QStringLiteral("LinkedDBFileMI")), &QAction::triggered, this, [this] {
         TMDIChildForm *d = activeDocument();
         if (d && vardata::LinkDataFile(this, *d->doc())) {
