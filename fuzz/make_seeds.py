@@ -166,11 +166,50 @@ def datafile_seeds():
     return out
 
 
+def dbf(fields, records, version=0x03, driver=0, extra=0, header_length=None):
+    """A dBase table: fields as (name, type, length, decimals), records as (deleted, values)."""
+    size = 1 + sum(f[2] for f in fields)
+    hl = header_length if header_length is not None else 32 + 32 * len(fields) + 1 + extra
+    out = bytearray(32)
+    out[0] = version
+    out[1:4] = bytes((126, 5, 17))
+    struct.pack_into("<IHH", out, 4, len(records), hl, size)
+    out[29] = driver
+    for name, kind, length, decimals in fields:
+        d = bytearray(32)
+        d[0:len(name)] = name
+        d[11] = ord(kind)
+        d[16] = length
+        d[17] = decimals
+        out += d
+    out += b"\x0d" + bytes(extra)
+    for deleted, values in records:
+        r = b"*" if deleted else b" "
+        for (name, kind, length, decimals), v in zip(fields, values):
+            r += v[:length].ljust(length)
+        out += r
+    return bytes(out) + b"\x1a"
+
+
+def dbf_seeds():
+    fields = [(b"NAME", "C", 20, 0), (b"AGE", "N", 5, 0), (b"BORN", "D", 8, 0), (b"OK", "L", 1, 0)]
+    rows = [(False, [b"Ann", b"  31", b"19930102", b"T"]),
+            (True, [b"Bob", b"  40", b"19840304", b"F"]),
+            (False, [b"Z\xfcrich", b"   7", b"00000000", b"?"])]
+    return {
+        "plain.dbf": dbf(fields, rows),
+        "foxpro.dbf": dbf(fields, rows, version=0x30, driver=0x03, extra=263),
+        "dos850.dbf": dbf(fields, rows, driver=0x02),
+        "bad-header-length.dbf": dbf(fields, rows, header_length=40),
+    }
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    for folder, seeds in (("bmp", bmp_seeds()), ("metafile", metafile_seeds()), ("datafile", datafile_seeds())):
+    for folder, seeds in (("bmp", bmp_seeds()), ("metafile", metafile_seeds()), ("datafile", datafile_seeds()),
+                          ("dbf", dbf_seeds())):
         path = os.path.join(sys.argv[1], folder)
         os.makedirs(path, exist_ok=True)
         for name, data in seeds.items():

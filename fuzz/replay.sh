@@ -45,6 +45,7 @@ replay fuzz_metafile "$work/seeds/metafile" tests/fixtures/pictures/damaged || s
 replay fuzz_legacy tests/fixtures/legacy tests/fixtures/legacy/fuzz || status=1
 replay fuzz_stock_templates tests/fixtures/stock || status=1
 replay fuzz_datafile "$work/seeds/datafile" || status=1
+replay fuzz_dbf "$work/seeds/dbf" || status=1
 if [ "$status" -ne 0 ]; then
   echo "fuzz: a target failed; its input is in $work (kept)" >&2
   trap - EXIT

@@ -95,7 +95,7 @@ const std::vector<Context> kContexts = {
 
     {"print", 113, "print.html", "PrintForm"},
     {"print-preview", 0, "print.html#preview", "PreviewForm"},
-    {"merge", 0, "merge.html", ""},
+    {"merge", 0, "merge.html", "DBRadio;DBFieldCombo;DBFileBtn;RecordsPanel;MergedRecordSpin"},
     {"calibration", 0, "calibration.html", "PrinterAlignmentForm"},
     {"order", 0, "order.html", "OWMainForm;OWUpdateForm;OWProgressForm"},
     {"order-welcome", 0, "order.html#welcome", "OWMainForm/WelcomeSheet"},

@@ -4,6 +4,7 @@
 #include "files/DesignFile.h"
 #include "model/TObjectManager.h"
 #include "platform/ByteIO.h"
+#include "vardata/TDataReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -95,7 +96,18 @@ void printText(QTextStream &out, const QJsonObject &doc)
     const QJsonObject l = doc[QStringLiteral("layout")].toObject();
     out << "Version: " << doc[QStringLiteral("version")].toInt() << "\n";
     out << "Zoom: " << doc[QStringLiteral("zoom")].toInt() << "%\n";
-    out << "Data file: " << doc[QStringLiteral("dataFile")].toString() << "\n";
+    out << "Data file: " << doc[QStringLiteral("dataFile")].toString();
+    if (doc.contains(QStringLiteral("data"))) {
+        const QJsonObject d = doc[QStringLiteral("data")].toObject();
+        if (!d[QStringLiteral("found")].toBool())
+            out << " (not found)";
+        else if (d.contains(QStringLiteral("error")))
+            out << " (cannot be read: " << d[QStringLiteral("error")].toString() << ")";
+        else
+            out << " (" << d[QStringLiteral("records")].toInt() << " records; fields "
+                << d[QStringLiteral("fields")].toVariant().toStringList().join(QStringLiteral(", ")) << ")";
+    }
+    out << "\n";
     out << "Layout: " << l[QStringLiteral("Name")].toString() << "\n";
     out << "  " << l[QStringLiteral("Rows")].toInt() << " rows x " << l[QStringLiteral("Columns")].toInt()
         << " columns of " << l[QStringLiteral("Width")].toInt() << " x " << l[QStringLiteral("Height")].toInt()
@@ -165,6 +177,23 @@ int runInfo(const QStringList &args)
     doc[QStringLiteral("zoom")] = zoom;
     doc[QStringLiteral("dataFile")] = dataFile;
     doc[QStringLiteral("layout")] = layoutJson(layout);
+    if (!dataFile.isEmpty()) {
+        // The data file as the program finds it: the stored name, else the same name next
+        // to the design.
+        QJsonObject data;
+        data[QStringLiteral("file")] = dataFile;
+        const QString path = vardata::ResolveDataFile(dataFile, file);
+        vardata::TDataReader reader;
+        const bool found = !path.isEmpty();
+        data[QStringLiteral("found")] = found;
+        if (found && reader.OpenFile(path) < 0)
+            data[QStringLiteral("error")] = reader.errorString();
+        if (found && path != dataFile)
+            data[QStringLiteral("path")] = path;
+        data[QStringLiteral("fields")] = QJsonArray::fromStringList(reader.FieldNames());
+        data[QStringLiteral("records")] = reader.CountRecords();
+        doc[QStringLiteral("data")] = data;
+    }
     QJsonArray regions;
     for (int side = 0; side < 2; ++side) {
         for (int region = 0; region < 4; ++region) {

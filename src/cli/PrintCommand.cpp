@@ -1,15 +1,19 @@
 // `ostravel print DESIGN --pdf OUT.pdf [--start N] [--quantity N | --pages N]
-//  [--side both|1|2] [--flip] [--crop-marks] [--dpi N] [--offset X,Y]`: prints a design to
-// a PDF file through the element print engine, without a window. The printer alignment of
-// PDF output applies unless --offset gives one (hundredths of an inch, right and down).
+//  [--side both|1|2] [--flip] [--crop-marks] [--dpi N] [--offset X,Y] [--data FILE]
+//  [--records FROM-TO]`: prints a design to a PDF file through the element print engine,
+// without a window. The printer alignment of PDF output applies unless --offset gives one
+// (hundredths of an inch, right and down). With a data file (the design's own, or --data)
+// element k shows record k of the range, and without --quantity or --pages one element is
+// printed per record.
 #include "cli/Commands.h"
 
 #include "document/DesignDocument.h"
 #include "layout/LayoutRecord.h"
+#include "print/PrintTarget.h"
 #include "print/TPreviewPrinter.h"
 #include "print/TPrintJob.h"
-#include "print/PrintTarget.h"
 #include "settings/PrinterAlignment.h"
+#include "vardata/TDataReader.h"
 
 #include <QFileInfo>
 #include <QPdfWriter>
@@ -31,13 +35,14 @@ int fail(const QString &message, int status = 2)
 
 const char kPrintUsage[] =
     "Usage: ostravel print DESIGN --pdf OUT.pdf [--start N] [--quantity N | --pages N]\n"
-    "                      [--side both|1|2] [--flip] [--crop-marks] [--dpi N] [--offset X,Y]";
+    "                      [--side both|1|2] [--flip] [--crop-marks] [--dpi N] [--offset X,Y]\n"
+    "                      [--data FILE] [--records FROM-TO]";
 
 } // namespace
 
 int runPrint(const QStringList &args)
 {
-    QString design, pdf, startText = QStringLiteral("1"), quantityText, sideText;
+    QString design, pdf, startText = QStringLiteral("1"), quantityText, sideText, dataFile, recordsText;
     bool pages = false, flip = false, cropMarks = false, haveQuantity = false;
     int dpi = 600;
     std::optional<QPointF> offset;
@@ -64,6 +69,12 @@ int runPrint(const QStringList &args)
                 return fail(QString::fromLatin1(kPrintUsage));
         } else if (a == QLatin1String("--side")) {
             if (!value(&sideText))
+                return fail(QString::fromLatin1(kPrintUsage));
+        } else if (a == QLatin1String("--data")) {
+            if (!value(&dataFile))
+                return fail(QString::fromLatin1(kPrintUsage));
+        } else if (a == QLatin1String("--records")) {
+            if (!value(&recordsText))
                 return fail(QString::fromLatin1(kPrintUsage));
         } else if (a == QLatin1String("--flip")) {
             flip = true;
@@ -97,8 +108,53 @@ int runPrint(const QStringList &args)
     if (perSheet64 <= 0 || perSheet64 > 10000)
         return fail(QStringLiteral("The design's layout has no elements to print."), 1);
     const int perSheet = int(perSheet64);
-    if (!haveQuantity)
-        quantityText = QString::number(perSheet);
+
+    // The data file: --data, else the design's own where it is found.
+    print::TPrintJob job(doc);
+    QString dataPath;
+    if (!dataFile.isEmpty()) {
+        if (!QFileInfo(dataFile).isFile())
+            return fail(QStringLiteral("The data file %1 was not found.").arg(dataFile), 1);
+        dataPath = dataFile;
+    } else if (!doc.dataFileName().isEmpty()) {
+        dataPath = doc.resolvedDataFile();
+        if (dataPath.isEmpty())
+            fail(
+                QStringLiteral("The data file %1 was not found; its fields print as written.").arg(doc.dataFileName()));
+    }
+    int records = 0;
+    if (!dataPath.isEmpty()) {
+        QString why;
+        if (!job.OpenData(dataPath, &why))
+            return fail(QStringLiteral("The data file %1 cannot be read: %2").arg(dataPath, why), 1);
+        records = job.dataReader()->CountRecords();
+    }
+    int firstRecord = 1, lastRecord = records;
+    if (!recordsText.isEmpty()) {
+        if (dataPath.isEmpty())
+            return fail(QStringLiteral("--records needs a data file (the design names none; give --data)."));
+        const QStringList parts = recordsText.split(QLatin1Char('-'));
+        bool okFrom = false, okTo = false;
+        if (parts.size() == 2) {
+            firstRecord = parts[0].toInt(&okFrom);
+            lastRecord = parts[1].isEmpty() ? (okTo = true, records) : parts[1].toInt(&okTo);
+        }
+        if (!okFrom || !okTo || firstRecord < 1 || lastRecord < firstRecord || lastRecord > records)
+            return fail(QStringLiteral("--records takes FROM-TO between 1 and %1 (the records of the data file).")
+                            .arg(records));
+    }
+    job.FirstRecord = firstRecord;
+    if (!recordsText.isEmpty())
+        job.LastRecord = lastRecord;
+    if (!haveQuantity) {
+        if (!dataPath.isEmpty()) {
+            if (lastRecord < firstRecord)
+                return fail(QStringLiteral("The data file %1 holds no records.").arg(dataPath), 1);
+            quantityText = QString::number(lastRecord - firstRecord + 1);
+        } else {
+            quantityText = QString::number(perSheet);
+        }
+    }
 
     // Which faces: the dialog's preselection unless given.
     print::SideChoice side = l.RegionType() == 0 ? print::SideChoice::Side1 : print::SideChoice::Both;
@@ -120,7 +176,6 @@ int runPrint(const QStringList &args)
     if (!message.isEmpty())
         return fail(message);
 
-    print::TPrintJob job(doc);
     if (!job.SaveCurrentRegion())
         return fail(QStringLiteral("The design could not be prepared for printing."), 1);
     const print::PrintSetup setup = print::ComputePrintSetup(l, cropMarks);

@@ -1,13 +1,16 @@
 #include "document/DesignDocument.h"
 
 #include "files/LegacyImport.h"
+#include "vardata/TDataReader.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace document {
 
 DesignDocument::DesignDocument(QObject *parent)
-    : QObject(parent), m_manager(std::make_unique<model::TObjectManager>(&m_surface))
+    : QObject(parent), m_manager(std::make_unique<model::TObjectManager>(&m_surface)),
+      m_reader(std::make_unique<vardata::TDataReader>())
 {
 }
 
@@ -57,6 +60,7 @@ int DesignDocument::openFile(const QString &fileName)
     m_fileName = fileName;
     if (!checkRegionSize())
         return kRegionSizeError;
+    openDataFile();
     emit captionChanged(caption());
     return files::ResultOk;
 }
@@ -72,6 +76,7 @@ int DesignDocument::openTemplate(const QString &fileName, files::Substitution *s
     m_zoom = zoom;
     if (!checkRegionSize())
         return kRegionSizeError;
+    openDataFile();
     emit captionChanged(caption());
     return files::ResultOk;
 }
@@ -103,7 +108,29 @@ void DesignDocument::setDataFileName(const QString &name)
     if (name == m_dataFileName)
         return;
     m_dataFileName = name;
+    openDataFile();
     setModified(true);
+}
+
+QString DesignDocument::resolvedDataFile() const { return vardata::ResolveDataFile(m_dataFileName, m_fileName); }
+
+bool DesignDocument::openDataFile()
+{
+    m_dataNote.clear();
+    const QString path = resolvedDataFile();
+    if (path.isEmpty()) {
+        m_reader->Close();
+        if (!m_dataFileName.isEmpty())
+            m_dataNote = QStringLiteral("The data file %1 was not found; field markers show as written.")
+                             .arg(QDir::toNativeSeparators(m_dataFileName));
+        return false;
+    }
+    if (m_reader->OpenFile(path) < 0) {
+        m_dataNote = QStringLiteral("The data file %1 cannot be read; field markers show as written.")
+                         .arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    return true;
 }
 
 void DesignDocument::setModified(bool on)

@@ -13,6 +13,10 @@
 #include <QString>
 #include <memory>
 
+namespace vardata {
+class TDataReader;
+}
+
 namespace document {
 
 class DesignDocument : public QObject {
@@ -59,7 +63,20 @@ public:
     int untitledNumber() const { return m_untitledNumber; }
     QString caption() const;
     const QString &dataFileName() const { return m_dataFileName; }
+    // Links another data file (marks the design modified) and opens it.
     void setDataFileName(const QString &name);
+    // The data file as found (ResolveDataFile), empty when the design names none or it is
+    // not there.
+    QString resolvedDataFile() const;
+    // (Re)opens the linked data file with the document's reader; false when the design
+    // names none, it is not found or cannot be read (the reader is then closed). Opening
+    // and creating a design do this.
+    bool openDataFile();
+    // What the status bar says about the data file after it was opened: empty when the
+    // design names none or it opened, else that it was not found or cannot be read.
+    const QString &dataFileNote() const { return m_dataNote; }
+    vardata::TDataReader *dataReader() { return m_reader.get(); }
+    const vardata::TDataReader *dataReader() const { return m_reader.get(); }
 
     bool isModified() const { return m_modified; }
     void setModified(bool on = true);
@@ -78,6 +95,8 @@ private:
     std::unique_ptr<model::TObjectManager> m_manager;
     layout::LayoutRecord m_layout;
     QString m_dataFileName;
+    std::unique_ptr<vardata::TDataReader> m_reader;
+    QString m_dataNote;
     QString m_fileName;
     int m_untitledNumber = 0;
     int m_zoom = 100;

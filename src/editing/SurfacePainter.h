@@ -60,10 +60,14 @@ struct SurfacePaint {
 };
 
 void paintSurface(gdi::Canvas &canvas, const model::SurfaceModel &surface, const SurfacePaint &how);
-// The design surface at `zoom` (SurfacePaint::screen).
-inline void paintSurface(gdi::Canvas &canvas, const model::SurfaceModel &surface, int zoom)
+// The design surface at `zoom` (SurfacePaint::screen). With `merge` (a data reader with a
+// current record) texts show that record's values for their field markers.
+inline void paintSurface(gdi::Canvas &canvas, const model::SurfaceModel &surface, int zoom,
+                         const vardata::TDataReader *merge = nullptr)
 {
-    paintSurface(canvas, surface, SurfacePaint::screen(zoom));
+    SurfacePaint how = SurfacePaint::screen(zoom);
+    how.reader = merge;
+    paintSurface(canvas, surface, how);
 }
 // One object at `zoom` in surface pixels, for element `element`: paint boxes through the
 // object renderer, image controls by stretching their picture over their bounds.

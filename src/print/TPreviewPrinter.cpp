@@ -122,6 +122,7 @@ void TPreviewPrinter::DrawNonGeneratedPage(gdi::Canvas &canvas, int page, bool p
     if (!OnDrawElement)
         return;
     m_canvasScale = scale;
+    m_page = page;
     const int offX = preview ? 0 : m_dev.offsetX;
     const int offY = preview ? 0 : m_dev.offsetY;
     // The printer's alignment: one translation of everything placed on the page.
@@ -133,6 +134,12 @@ void TPreviewPrinter::DrawNonGeneratedPage(gdi::Canvas &canvas, int page, bool p
     }
     for (const Placed &p : ElementsOfPage(page, offX, offY))
         OnDrawElement(*this, p.element, canvas, p.rect.translated(shift));
+}
+
+int64_t TPreviewPrinter::JobIndexOf(int page, int position) const
+{
+    const int64_t perSheet = int64_t(TextOptions.Rows) * TextOptions.Columns;
+    return int64_t(page) * perSheet + position - m_start + 1;
 }
 
 void TPreviewPrinter::DrawCropMarks(gdi::Canvas &canvas, bool preview)

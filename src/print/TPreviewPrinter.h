@@ -84,6 +84,12 @@ public:
     // Scale (device pixels per logical unit) of the canvas being drawn; element handlers
     // use it to place their own mapping.
     QSizeF canvasScale() const { return m_canvasScale; }
+    // The page (0-based) being drawn.
+    int CurrentPage() const { return m_page; }
+    // The 1-based number, counted over the whole job from its first element, of the
+    // element at sheet position `position` of page `page` (0 or less, or past count(), for
+    // positions the job leaves empty).
+    int64_t JobIndexOf(int page, int position) const;
 
     // Length in the engine's unit to pixels, rounded to nearest with ties to even.
     int UnitToX(double value) const;
@@ -106,6 +112,7 @@ private:
     int m_count = 0;
     DeviceValues m_dev;
     QSizeF m_canvasScale{1, 1};
+    int m_page = 0;
 };
 
 } // namespace print

@@ -6,6 +6,7 @@
 #include "model/SurfaceModel.h"
 #include "model/TObjectData.h"
 #include "model/TObjectManager.h"
+#include "vardata/TDataReader.h"
 
 #include <cmath>
 
@@ -137,6 +138,33 @@ TPrintJob::TPrintJob(document::DesignDocument &doc) : m_doc(doc) {}
 
 TPrintJob::~TPrintJob() = default;
 
+bool TPrintJob::OpenData(const QString &path, QString *error)
+{
+    auto reader = std::make_unique<vardata::TDataReader>();
+    if (reader->OpenFile(path) < 0) {
+        if (error)
+            *error = reader->errorString();
+        m_reader.reset();
+        return false;
+    }
+    m_reader = std::move(reader);
+    return true;
+}
+
+int TPrintJob::RecordFor(const TPreviewPrinter &engine, int element) const
+{
+    if (!m_reader)
+        return 0;
+    const layout::LayoutRecord &l = m_doc.layout();
+    // On the second face the element behind the front at the mirrored position.
+    const int front = MirroredElement(element, PrintingSide, FlipMode, int(l.Rows()), int(l.Columns()));
+    const int64_t k = engine.JobIndexOf(engine.CurrentPage(), front);
+    if (k < 1 || k > engine.count())
+        return -1;
+    const int64_t record = int64_t(FirstRecord) + k - 1;
+    return record >= 1 && record <= LastRecord ? int(record) : -1;
+}
+
 bool TPrintJob::SaveCurrentRegion()
 {
     int side = 0, region = 0;
@@ -194,6 +222,8 @@ void TPrintJob::PreviewPrinterDrawElement(TPreviewPrinter &sender, int element, 
     layout::GetRegionInfo(regionType, PrintingSide, 0, 0, nullptr, nullptr, nullptr, nullptr, &sideFold, nullptr);
     const bool sideFolds = regionType == 1 || regionType == 3;
     const bool topFolds = regionType == 2 || regionType == 4;
+    if (m_reader)
+        m_reader->SetCurrentRecord(RecordFor(sender, element));
     for (int r = 0; r < n; ++r) {
         int left = rect.left(), top = rect.top();
         int right = rect.x() + rect.width(), bottom = rect.y() + rect.height();
@@ -232,7 +262,9 @@ bool TPrintJob::DrawRegion(int index, gdi::Canvas &canvas, int side, int region)
     const model::SurfaceModel *s = RegionSurface(side, region);
     if (!s)
         return false;
-    editing::paintSurface(canvas, *s, editing::SurfacePaint::print(index));
+    editing::SurfacePaint how = editing::SurfacePaint::print(index);
+    how.reader = m_reader.get();
+    editing::paintSurface(canvas, *s, how);
     return true;
 }
 

@@ -16,9 +16,13 @@
 #include <QPageSize>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
+namespace vardata {
+class TDataReader;
+}
 namespace document {
 class DesignDocument;
 }
@@ -100,6 +104,18 @@ public:
     // Draws region (side, region) for element index `index` into the canvas's mapping.
     bool DrawRegion(int index, gdi::Canvas &canvas, int side, int region);
 
+    // Merge printing: with a data file open, element k of the job (1-based, counted from
+    // its first printed element over every sheet) shows record FirstRecord + k - 1; the
+    // back of an element shows the record of the front it lies behind. Elements past the
+    // last record show empty values. False (and no merge) when the file cannot be read.
+    bool OpenData(const QString &path, QString *error = nullptr);
+    vardata::TDataReader *dataReader() { return m_reader.get(); }
+    int FirstRecord = 1;
+    int LastRecord = INT32_MAX; // records after it are not printed: their elements show empty values
+    // The record sheet position `element` of the page being drawn shows on the face
+    // printed now (0 without a data file, -1 for no record).
+    int RecordFor(const TPreviewPrinter &engine, int element) const;
+
     // The job's own surface of a region, built on first use from its slot at zoom 100.
     const model::SurfaceModel *RegionSurface(int side, int region);
     int regionSurfacesBuilt() const { return m_built; }
@@ -109,6 +125,7 @@ private:
     struct Region;
     document::DesignDocument &m_doc;
     std::array<std::unique_ptr<Region>, 8> m_regions;
+    std::unique_ptr<vardata::TDataReader> m_reader;
     int m_built = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "model/SurfaceItem.h"
 #include "model/TObjectData.h"
 #include "render/TextStyles.h"
+#include "vardata/TDataReader.h"
 #include "vardata/TextForElement.h"
 
 #include <cmath>
@@ -52,7 +53,7 @@ plat::LogFont FontAtZoom(const plat::LogFont &font, int zoom)
 }
 
 void DrawObject(gdi::Canvas &canvas, const QRect &rect, const model::TObjectData &data, int element, int zoom,
-                const vardata::TDataReader * /*reader*/, const PicturePainter &picturePainter)
+                const vardata::TDataReader *reader, const PicturePainter &picturePainter)
 {
     const int W = data.Control ? data.Control->width() : rect.width();
     const int H = data.Control ? data.Control->height() : rect.height();
@@ -101,7 +102,9 @@ void DrawObject(gdi::Canvas &canvas, const QRect &rect, const model::TObjectData
     case model::ObjectKind::Text: {
         const plat::LogFont base = data.Font ? *data.Font : plat::LogFont::fromPoints(QStringLiteral("Arial"), 12);
         canvas.setFont(FontAtZoom(base, zoom));
-        const QString text = vardata::TextForElement(data.Lines, element);
+        QString text = vardata::TextForElement(data.Lines, element);
+        if (reader)
+            text = reader->Merge(text);
         const unsigned justification = data.Style == 1 ? 1u : data.Style == 2 ? 2u : 0u;
         DrawStyledText(canvas, data.Rotation, rect, justification | kTextNoClip, text, data.ColorFG, data.TextStyle,
                        data.ShadowDX, data.ShadowDY, data.ColorBG, zoom);

@@ -32,10 +32,11 @@ void SetDefaultPicturePainter(PicturePainter painter);
 const PicturePainter &DefaultPicturePainter();
 
 // Draws `data` into `rect` (only its left and top are used for shapes; texts use the
-// whole rectangle) for element `element` (1-based; 1 outside printing) at `zoom`. The
-// merge reader is accepted for the callers' sake and not consulted: field markers are
-// drawn literally. Graphic objects go to `picturePainter`, or the default one, when there
-// is one; embedded objects and unknown kinds draw nothing.
+// whole rectangle) for element `element` (1-based; 1 outside printing) at `zoom`. A text
+// takes its text for the element (list entry, counter) and then, with a merge reader
+// that has a current record, that record's values for its field markers; without one
+// field markers are drawn as written. Graphic objects go to `picturePainter`, or the
+// default one, when there is one; embedded objects and unknown kinds draw nothing.
 void DrawObject(gdi::Canvas &canvas, const QRect &rect, const model::TObjectData &data, int element, int zoom,
                 const vardata::TDataReader *reader = nullptr, const PicturePainter &picturePainter = {});
 

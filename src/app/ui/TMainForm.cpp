@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -138,6 +139,25 @@ void TMainForm::buildStatusBar()
     m_statusNote->setObjectName(QStringLiteral("StatusNotePanel"));
     m_statusNote->setEnabled(false);
     bar->addWidget(m_statusNote);
+    // What became of the active design's data file when it is not there.
+    m_statusData = new QLabel(bar);
+    m_statusData->setObjectName(QStringLiteral("StatusDataPanel"));
+    bar->addWidget(m_statusData, 1);
+    // The record "Show Merged Data" shows.
+    m_mergedRecordLabel = new QLabel(QStringLiteral("Record:"), bar);
+    m_mergedRecordSpin = new QSpinBox(bar);
+    m_mergedRecordSpin->setObjectName(QStringLiteral("MergedRecordSpin"));
+    m_mergedRecordSpin->setRange(1, 1);
+    m_mergedRecordLabel->setBuddy(m_mergedRecordSpin);
+    bar->addPermanentWidget(m_mergedRecordLabel);
+    bar->addPermanentWidget(m_mergedRecordSpin);
+    m_mergedRecordLabel->setVisible(false);
+    m_mergedRecordSpin->setVisible(false);
+    connect(m_mergedRecordSpin, &QSpinBox::valueChanged, this, [this](int record) {
+        TMDIChildForm *d = activeDocument();
+        if (d && d->mergedRecord() > 0)
+            d->ShowMergedData(record);
+    });
 }
 
 void TMainForm::buildPropertyEditor()
@@ -167,8 +187,8 @@ void TMainForm::buildPropertyEditor()
 
 void TMainForm::hideUnofferedCommands()
 {
-    for (const char *name : {"SelectSourceMI", "SelectSourceSEP", "OLEMI", "OLEBtn", "LinkedDBFileMI", "LinkedDBFileSEP",
-                             "NetMessagesMI", "NetMessagesSEP", "CheckforUpdatesMI", "CheckforUpdatesSEP"}) {
+    for (const char *name : {"SelectSourceMI", "SelectSourceSEP", "OLEMI", "OLEBtn", "NetMessagesMI", "NetMessagesSEP",
+                             "CheckforUpdatesMI", "CheckforUpdatesSEP"}) {
         if (QAction *a = m_actions.value(QString::fromLatin1(name)))
             a->setVisible(false);
     }

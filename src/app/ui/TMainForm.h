@@ -17,6 +17,7 @@ class QAction;
 class QActionGroup;
 class QComboBox;
 class QLabel;
+class QSpinBox;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -178,6 +179,9 @@ private:
     editing::TPropertyEditor *m_propertyPages = nullptr;
     QLabel *m_status[3] = {nullptr, nullptr, nullptr};
     QLabel *m_statusNote = nullptr; // the note of the active document's layout
+    QLabel *m_statusData = nullptr; // a data file that was not found or cannot be read
+    QLabel *m_mergedRecordLabel = nullptr;
+    QSpinBox *m_mergedRecordSpin = nullptr; // the record "Show Merged Data" shows
     QHash<QString, QToolBar *> m_toolbars;
     QTimer *m_enableTimer = nullptr;
     QTimer *m_startupTimer = nullptr;

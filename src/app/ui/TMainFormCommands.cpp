@@ -16,6 +16,7 @@
 #include "print/ui/PrintDesign.h"
 #include "print/ui/TPrinterSetupForm.h"
 #include "platform/Registry.h"
+#include "vardata/TDataReader.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -31,6 +32,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPrinter>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTimer>
 #include <QUrl>
 
@@ -327,12 +330,32 @@ void TMainForm::UpdateCommands()
         for (QLabel *l : m_status)
             l->clear();
         m_statusNote->clear();
+        m_statusData->clear();
         m_zoomCombo->setCurrentText(QString());
         m_objectCombo->clear();
         m_regionCombo->setCurrentIndex(-1);
     } else if (d) {
         m_zoomCombo->setCurrentText(QString::number(d->zoom()));
         m_status[1]->setText(QString::number(d->zoom()) + QStringLiteral("%"));
+        m_statusData->setText(d->doc()->dataFileNote());
+    }
+    {
+        // "Show Merged Data" follows the active design: offered when its data file has
+        // records, with the spin box over them while it is on.
+        const vardata::TDataReader *reader = d ? d->doc()->dataReader() : nullptr;
+        const int records = reader && reader->IsOpen() ? reader->CountRecords() : 0;
+        if (d && d->mergedRecord() > records)
+            d->ShowMergedData(records);
+        const int shown = d ? d->mergedRecord() : 0;
+        QAction *merged = m_actions.value(QStringLiteral("ShowMergedDataMI"));
+        merged->setEnabled(records >= 1);
+        merged->setChecked(shown > 0);
+        const QSignalBlocker block(m_mergedRecordSpin);
+        m_mergedRecordSpin->setRange(1, std::max(1, records));
+        if (shown > 0)
+            m_mergedRecordSpin->setValue(shown);
+        m_mergedRecordSpin->setVisible(shown > 0);
+        m_mergedRecordLabel->setVisible(shown > 0);
     }
     const int selected = d ? d->selectedCount() : 0;
     const int objects = d ? d->objectCount() : 0;

@@ -5,7 +5,9 @@
 #include "app/ProductInfo.h"
 #include "contacts/ui/PDBForm.h"
 #include "document/ui/TMDIChildForm.h"
+#include "editing/ui/TPropertyEditor.h"
 #include "order/ui/OrderCommand.h"
+#include "vardata/ui/LinkDataFile.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -17,6 +19,7 @@
 #include <QMenuBar>
 #include <QDockWidget>
 #include <QMdiSubWindow>
+#include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -131,6 +134,12 @@ void TMainForm::buildMenus()
     separator(view);
     view->addAction(makeAction(QStringLiteral("ZoomInMI"), QStringLiteral("Zoom &In"), Qt::CTRL | Qt::Key_Equal));
     view->addAction(makeAction(QStringLiteral("ZoomOutMI"), QStringLiteral("Zoom &Out"), Qt::CTRL | Qt::Key_Minus));
+    {
+        // The surface shows a record of the data file instead of the field markers.
+        QAction *merged = makeAction(QStringLiteral("ShowMergedDataMI"), QStringLiteral("Show &Merged Data"));
+        merged->setCheckable(true);
+        view->addAction(merged);
+    }
     separator(view);
     view->addAction(makeAction(QStringLiteral("SelectSourceMI"), QStringLiteral("TWAIN Source Manager...")));
     m_actions.insert(QStringLiteral("SelectSourceSEP"), separator(view, QStringLiteral("SelectSourceSEP")));
@@ -214,6 +223,18 @@ void TMainForm::buildMenus()
     connect(m_actions.value(QStringLiteral("BackgroundMI")), &QAction::triggered, this, [this] {
         if (TMDIChildForm *d = activeDocument(); d && d->ChooseBackground())
             UpdateCommands();
+    });
+    connect(m_actions.value(QStringLiteral("ShowMergedDataMI")), &QAction::triggered, this, [this](bool on) {
+        if (TMDIChildForm *d = activeDocument())
+            d->ShowMergedData(on ? m_mergedRecordSpin->value() : 0);
+        UpdateCommands();
+    });
+    connect(m_actions.value(QStringLiteral("LinkedDBFileMI")), &QAction::triggered, this, [this] {
+        TMDIChildForm *d = activeDocument();
+        if (d && vardata::LinkDataFile(this, *d->doc())) {
+            m_propertyPages->dataFileChanged(); // the field list of the new file
+            UpdateCommands();
+        }
     });
     connect(m_actions.value(QStringLiteral("OrderMI")), &QAction::triggered, this, [this] {
         order::ui::runOrderCommand(this, activeDocument());

@@ -4,6 +4,7 @@
 #include "app/ui/TMainForm.h"
 
 #include "document/ui/TMDIChildForm.h"
+#include "editing/ui/TPropertyEditor.h"
 #include "print/ui/PrintDesign.h"
 #include "print/ui/TPrinterAlignmentForm.h"
 
@@ -19,6 +20,7 @@ void TMainForm::connectPrintCommands()
                 if (TMDIChildForm *d = activeDocument()) {
                     print::runPrintDialog(this, *d->doc(), appOptions(), preview);
                     d->update();
+                    m_propertyPages->dataFileChanged(); // printing reopened the data file
                     UpdateCommands();
                 }
             });

@@ -15,6 +15,7 @@
 #include "platform/bmp/BmpCodec.h"
 #include "platform/metafile/Metafile.h"
 #include "settings/AppOptions.h"
+#include "vardata/TDataReader.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -169,6 +170,17 @@ bool TMDIChildForm::createDesign(int untitledNumber, files::Substitution *substi
     syncPanel();
     emit objectsChanged();
     return true;
+}
+
+void TMDIChildForm::ShowMergedData(int record)
+{
+    vardata::TDataReader *reader = m_doc.dataReader();
+    if (!reader->IsOpen() || reader->CountRecords() < 1)
+        record = 0;
+    m_mergedRecord = std::clamp(record, 0, reader->CountRecords());
+    reader->SetCurrentRecord(m_mergedRecord);
+    m_cardPanel->setMergeReader(m_mergedRecord > 0 ? reader : nullptr);
+    emit stateChanged();
 }
 
 void TMDIChildForm::applyOptions()

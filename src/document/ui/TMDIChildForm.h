@@ -67,6 +67,11 @@ public:
     editing::CardPanelView *cardPanel() const { return m_cardPanel; }
     DocumentHost *host() const { return m_host; }
 
+    // "Show Merged Data": the surface shows record `record` (1-based) of the data file
+    // instead of the field markers; 0 shows the markers. Nothing is stored.
+    void ShowMergedData(int record);
+    int mergedRecord() const { return m_mergedRecord; }
+
     // ---- the clipboard: the private block for objects, ordinary pictures and text ----
     void Copy();
     int Paste();
@@ -109,6 +114,7 @@ private:
     editing::Ruler *m_vertRuler = nullptr;
     QScrollArea *m_scrollBox = nullptr;
     editing::CardPanelView *m_cardPanel = nullptr;
+    int m_mergedRecord = 0;
     // An insertion tool's press: where it began, while the button is down.
     std::optional<QPoint> m_insertFrom;
     bool m_closeAccepted = false;

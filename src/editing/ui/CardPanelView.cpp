@@ -42,7 +42,7 @@ void CardPanelView::paintEvent(QPaintEvent *)
     {
         // The canvas gives the painter back in its own state when it goes.
         gdi::PainterCanvas canvas(painter);
-        paintSurface(canvas, *m_surface, m_zoom);
+        paintSurface(canvas, *m_surface, m_zoom, m_merge);
     }
     paintBarCodeHints(painter);
     if (!m_insertionOutline.isNull()) {

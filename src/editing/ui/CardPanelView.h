@@ -12,6 +12,9 @@ class QPainter;
 namespace model {
 class SurfaceModel;
 }
+namespace vardata {
+class TDataReader;
+}
 
 namespace editing {
 
@@ -24,6 +27,13 @@ public:
     model::SurfaceModel *surface() const { return m_surface; }
     void setZoom(int zoom) { m_zoom = zoom; update(); }
     int zoom() const { return m_zoom; }
+    // Texts show the values of the reader's current record (none: the markers).
+    void setMergeReader(const vardata::TDataReader *reader)
+    {
+        m_merge = reader;
+        update();
+    }
+    const vardata::TDataReader *mergeReader() const { return m_merge; }
     QSize sizeHint() const override;
     // The selection frame whose grab squares and drag outline are painted over the
     // surface.
@@ -57,6 +67,7 @@ private:
     model::SurfaceModel *m_surface;
     int m_zoom = 100;
     TStretchHandle *m_handle = nullptr;
+    const vardata::TDataReader *m_merge = nullptr;
     QRect m_insertionOutline;
     std::function<bool(int)> m_keyHandler;
 };

@@ -12,8 +12,10 @@
 #include "pictures/ui/TPickPicForm.h"
 #include "render/TextStyles.h"
 #include "settings/AppOptions.h"
+#include "vardata/TDataReader.h"
 #include "vardata/TextForElement.h"
 #include "vardata/TextSource.h"
+#include "vardata/ui/LinkDataFile.h"
 #include "vardata/ui/TChooseSymbolForm.h"
 #include "vardata/ui/TPickTextForm.h"
 #include "vardata/ui/TVCardForm.h"
@@ -219,10 +221,8 @@ QWidget *TPropertyEditor::buildTextSheet()
     g->addWidget(m_dbFileBtn, row++, 2);
     v->addWidget(group);
     v->addStretch();
-    // The data-file source is not offered: a field marker in a design reads as plain text.
-    m_dbRadio->hide();
-    m_dbFieldCombo->hide();
-    m_dbFileBtn->hide();
+    m_dbFieldCombo->setToolTip(QStringLiteral("The fields of the linked data file, with the first record's value"));
+    connect(m_dbFileBtn, &QPushButton::clicked, this, &TPropertyEditor::DBFileBtnClick);
 
     m_memo->installEventFilter(this);
     m_counterLength->installEventFilter(this);
@@ -516,6 +516,8 @@ void TPropertyEditor::attach(document::DesignEditor *editor)
 
 void TPropertyEditor::refill() { FillPropertyEditor(false); }
 
+void TPropertyEditor::dataFileChanged() { refill(); }
+
 void TPropertyEditor::itemChanged(model::SurfaceItem *item)
 {
     // The editor's own writing does not refill it (that would move the caret while the
@@ -639,8 +641,8 @@ void TPropertyEditor::fillText(const model::SurfaceItem *item)
     m_strikeout->setChecked(font.strikeOut != 0);
     m_justify->setItemIndex(threeWayIndex(d->Style));
     m_justify->setVisible(m_rotation->text() == QLatin1String("0"));
-    m_dbFieldCombo->setCurrentIndex(-1);
-    readTextSource(d->Lines, !m_editor->document()->dataFileName().isEmpty());
+    fillFieldList();
+    readTextSource(d->Lines, m_dbFieldCombo->count() > 0);
 }
 
 void TPropertyEditor::fillShape(const model::SurfaceItem *item)
@@ -920,10 +922,16 @@ void TPropertyEditor::readTextSource(const QStringList &lines, bool hasDataFile)
         m_counterRadio->setChecked(true);
         showCounterText();
         break;
-    case vardata::TextSourceKind::Field:
+    case vardata::TextSourceKind::Field: {
         m_dbRadio->setChecked(true);
-        m_dbFieldCombo->setCurrentIndex(m_dbFieldCombo->findText(v.fieldName));
+        int index = m_dbFieldCombo->findData(v.fieldName);
+        for (int i = 0; index < 0 && i < m_dbFieldCombo->count(); ++i)
+            if (m_dbFieldCombo->itemData(i).toString().compare(v.fieldName, Qt::CaseInsensitive) == 0)
+                index = i;
+        const QSignalBlocker block(m_dbFieldCombo);
+        m_dbFieldCombo->setCurrentIndex(index);
         break;
+    }
     case vardata::TextSourceKind::Single: m_singleRadio->setChecked(true); break;
     }
     enableSourceControls();
@@ -946,10 +954,12 @@ void TPropertyEditor::writeTextSource()
     if (m_counterRadio->isChecked()) {
         text = vardata::CounterMarker(m_counterLength->text(), m_counterStart->text());
         showCounterText();
-    } else if (m_dbRadio->isChecked()) {
-        text = vardata::FieldMarker(m_dbFieldCombo->currentText());
+    } else if (m_dbRadio->isChecked() && m_dbFieldCombo->currentIndex() >= 0) {
+        text = vardata::FieldMarker(m_dbFieldCombo->currentData().toString());
         setMemoText(text);
     } else {
+        // With no field chosen (the marker names a field the file lacks) the text stays
+        // exactly as it is.
         text = memoText();
     }
     if (m_varTextList->count() == 0)
@@ -978,8 +988,7 @@ void TPropertyEditor::TextRadiosClick(QRadioButton *chosen)
     // The controls change below without applying anything.
     m_filling = true;
     if (chosen == m_dbRadio) {
-        // No data file can be linked from here: the link command always fails, so the
-        // question repeats until it is answered No.
+        // The question repeats until a file with fields is linked or it is answered No.
         while (m_dbFieldCombo->count() == 0) {
             const auto answer = QMessageBox::question(
                 this, QStringLiteral("Confirm"),
@@ -988,6 +997,8 @@ void TPropertyEditor::TextRadiosClick(QRadioButton *chosen)
                 QMessageBox::Yes | QMessageBox::No);
             if (answer != QMessageBox::Yes)
                 break;
+            if (vardata::LinkDataFile(this, *m_editor->document()))
+                fillFieldList();
         }
         if (m_dbFieldCombo->count() == 0)
             m_singleRadio->setChecked(true);
@@ -1011,6 +1022,36 @@ void TPropertyEditor::TextRadiosClick(QRadioButton *chosen)
         m_dbFieldCombo->setCurrentIndex(-1);
     }
     m_filling = false;
+}
+
+void TPropertyEditor::fillFieldList()
+{
+    const QSignalBlocker block(m_dbFieldCombo);
+    m_dbFieldCombo->clear();
+    const vardata::TDataReader *reader = m_editor ? m_editor->document()->dataReader() : nullptr;
+    if (!reader || !reader->IsOpen())
+        return;
+    // Each field with its value in the first record as a hint.
+    const QStringList &names = reader->FieldNames();
+    for (int i = 0; i < names.size(); ++i) {
+        QString hint = reader->Value(1, i).simplified();
+        if (hint.size() > 24)
+            hint = hint.left(23) + QChar(0x2026);
+        m_dbFieldCombo->addItem(hint.isEmpty() ? names[i] : names[i] + QStringLiteral("  (") + hint + QLatin1Char(')'),
+                                names[i]);
+    }
+    m_dbFieldCombo->setCurrentIndex(-1);
+}
+
+void TPropertyEditor::DBFileBtnClick()
+{
+    if (!m_editor || !vardata::LinkDataFile(this, *m_editor->document()))
+        return;
+    // The field list of the new file; the marker stays until a field is chosen.
+    const QString marker = m_dbFieldCombo->currentData().toString();
+    fillFieldList();
+    const QSignalBlocker block(m_dbFieldCombo);
+    m_dbFieldCombo->setCurrentIndex(m_dbFieldCombo->findData(marker));
 }
 
 void TPropertyEditor::VarTextBtnClick()

@@ -70,6 +70,8 @@ public:
 
     // The design the editor works on (null: none). Fills the pages from its selection.
     void attach(document::DesignEditor *editor);
+    // Shows the object again after the design's data file changed (its field list).
+    void dataFileChanged();
     document::DesignEditor *editor() const { return m_editor; }
 
     // Shows the selection. With resetPage the page of the object's kind is made active even
@@ -130,6 +132,8 @@ private:
     void GraphicPictureBtnClick();
     void TextRadiosClick(QRadioButton *chosen);
     void VarTextBtnClick();
+    // Links another data file (the document's link command) and lists its fields.
+    void DBFileBtnClick();
     void PickTextBtnClick();
     // "Insert vCard...": a contact card for a QR code becomes the text.
     void VCardBtnClick();
@@ -137,6 +141,9 @@ private:
     void enableSourceControls();
     void writeTextSource();
     void readTextSource(const QStringList &lines, bool hasDataFile);
+    // The fields of the document's data file into DBFieldCombo (the name is the item's
+    // data, the text adds the first record's value), nothing selected.
+    void fillFieldList();
     void showCounterText();
     void rotationStep(int delta);
 

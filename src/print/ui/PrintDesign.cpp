@@ -6,6 +6,8 @@
 #include "print/TPrintJob.h"
 #include "print/ui/TPreviewForm.h"
 #include "print/ui/TPrintForm.h"
+#include "settings/AppOptions.h"
+#include "vardata/TDataReader.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -68,7 +70,10 @@ bool runPrintDialog(QWidget *parent, document::DesignDocument &doc, const settin
         return false;
     const int perSheet = int(perSheet64);
 
-    TPrintForm dlg(0, perSheet, parent);
+    // The records of the data file as the design window opened it.
+    const vardata::TDataReader *reader = doc.dataReader();
+    const int records = reader && reader->IsOpen() ? reader->CountRecords() : 0;
+    TPrintForm dlg(records, perSheet, parent);
     dlg.QtyEdit->setText(QString::number(perSheet));
     dlg.SidePanel->setVisible(l.BackPrintable() == 1);
     dlg.SideCombo->setCurrentIndex(l.RegionType() == 0 ? 1 : 0);
@@ -83,6 +88,13 @@ bool runPrintDialog(QWidget *parent, document::DesignDocument &doc, const settin
     if (options.SetOrientation) {
         PagedDeviceTarget target(printer);
         ApplyPaper(setup, target);
+    }
+    // The data file is read again, so the field list and the print show it as it is now.
+    doc.openDataFile();
+    const QString dataPath = doc.resolvedDataFile();
+    if (!dataPath.isEmpty() && job.OpenData(dataPath)) {
+        job.FirstRecord = dlg.firstRecord();
+        job.LastRecord = dlg.lastRecord();
     }
     const int start = dlg.start();
     const int quantity = dlg.quantity();

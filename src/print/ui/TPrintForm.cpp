@@ -138,7 +138,48 @@ TPrintForm::TPrintForm(int recordCount, int perSheet, QWidget *parent)
     AllInDBBtn->setObjectName(QStringLiteral("AllInDBBtn"));
     AllInDBBtn->setVisible(m_recordCount >= 1);
     connect(AllInDBBtn, &QPushButton::clicked, this, &TPrintForm::AllInDBBtnClick);
-    opts->addWidget(AllInDBBtn);
+    RecordCountLabel = new QLabel(m_recordCount == 1 ? QStringLiteral("1 record in the data file")
+                                                     : QStringLiteral("%1 records in the data file").arg(m_recordCount),
+                                  OptionsGroup);
+    RecordCountLabel->setObjectName(QStringLiteral("RecordCountLabel"));
+    auto *dbRow = new QHBoxLayout;
+    dbRow->addWidget(AllInDBBtn);
+    dbRow->addWidget(RecordCountLabel);
+    dbRow->addStretch();
+    opts->addLayout(dbRow);
+    RecordsPanel = new QWidget(OptionsGroup);
+    RecordsPanel->setObjectName(QStringLiteral("RecordsPanel"));
+    auto *recRow = new QHBoxLayout(RecordsPanel);
+    recRow->setContentsMargins(0, 0, 0, 0);
+    auto *fromLabel = new QLabel(QStringLiteral("&Records from"), RecordsPanel);
+    FromEdit = new QLineEdit(QStringLiteral("1"), RecordsPanel);
+    FromEdit->setObjectName(QStringLiteral("FromEdit"));
+    FromEdit->setValidator(new QIntValidator(1, std::max(1, m_recordCount), FromEdit));
+    fromLabel->setBuddy(FromEdit);
+    auto *toLabel = new QLabel(QStringLiteral("&to"), RecordsPanel);
+    ToEdit = new QLineEdit(QString::number(std::max(1, m_recordCount)), RecordsPanel);
+    ToEdit->setObjectName(QStringLiteral("ToEdit"));
+    ToEdit->setValidator(new QIntValidator(1, std::max(1, m_recordCount), ToEdit));
+    toLabel->setBuddy(ToEdit);
+    recRow->addWidget(fromLabel);
+    recRow->addWidget(FromEdit);
+    recRow->addWidget(toLabel);
+    recRow->addWidget(ToEdit);
+    recRow->addStretch();
+    opts->addWidget(RecordsPanel);
+    // A changed range is the quantity to print.
+    for (QLineEdit *e : {FromEdit, ToEdit})
+        connect(e, &QLineEdit::textEdited, this, [this] {
+            bool a = false, b = false;
+            const int from = FromEdit->text().toInt(&a), to = ToEdit->text().toInt(&b);
+            if (a && b && from >= 1 && to >= from && to <= m_recordCount) {
+                IndividualRadio->setChecked(true);
+                QtyEdit->setText(QString::number(to - from + 1));
+            }
+        });
+    const bool data = m_recordCount >= 1;
+    RecordCountLabel->setVisible(data);
+    RecordsPanel->setVisible(data);
     AlignmentLabel = new QLabel(OptionsGroup);
     AlignmentLabel->setObjectName(QStringLiteral("AlignmentLabel"));
     AlignmentLabel->setWordWrap(true);
@@ -194,6 +235,16 @@ void TPrintForm::ShowAlignment(const QString &printer, const QString &descriptio
 
 void TPrintForm::OkBtnClick()
 {
+    if (RecordsPanel->isVisibleTo(this) && OptionsGroup->isVisibleTo(this)) {
+        bool a = false, b = false;
+        const int from = FromEdit->text().trimmed().toInt(&a), to = ToEdit->text().trimmed().toInt(&b);
+        if (!a || !b || from < 1 || to < from || to > m_recordCount) {
+            if (showError)
+                showError(RecordRangeMessage(m_recordCount));
+            (!a || from < 1 || from > m_recordCount ? FromEdit : ToEdit)->setFocus();
+            return;
+        }
+    }
     StartQuantity sq;
     QuantityField field = QuantityField::None;
     const QString message = CheckStartQuantity(StartEdit->text(), QtyEdit->text(), PagesRadio->isChecked(), m_perSheet, &sq, &field);
@@ -217,6 +268,29 @@ void TPrintForm::AllInDBBtnClick()
 {
     IndividualRadio->setChecked(true);
     QtyEdit->setText(QString::number(m_recordCount));
+    FromEdit->setText(QStringLiteral("1"));
+    ToEdit->setText(QString::number(m_recordCount));
+}
+
+int TPrintForm::lastRecord() const
+{
+    bool ok = false;
+    const int v = ToEdit->text().trimmed().toInt(&ok);
+    return m_recordCount >= 1 && ok && v >= firstRecord() && v <= m_recordCount ? v : INT_MAX;
+}
+
+QString TPrintForm::RecordRangeMessage(int recordCount)
+{
+    return QStringLiteral("Please enter a range of records between 1 and %1.").arg(recordCount);
+}
+
+int TPrintForm::firstRecord() const
+{
+    if (m_recordCount < 1)
+        return 1;
+    bool ok = false;
+    const int v = FromEdit->text().trimmed().toInt(&ok);
+    return ok && v >= 1 && v <= m_recordCount ? v : 1;
 }
 
 void TPrintForm::FlipCheckClick()

@@ -36,6 +36,12 @@ public:
     QPushButton *AllInDBBtn = nullptr;
     // The printer alignment in effect for the printer printed on (File > Printer Alignment).
     QLabel *AlignmentLabel = nullptr;
+    // With a data file: how many records it has, and which of them to print (element k
+    // of the job shows record FromEdit + k - 1).
+    QLabel *RecordCountLabel = nullptr;
+    QWidget *RecordsPanel = nullptr;
+    QLineEdit *FromEdit = nullptr;
+    QLineEdit *ToEdit = nullptr;
     QGroupBox *OptionsGroup = nullptr;
     QGroupBox *InstructionsGroup = nullptr;
     QPlainTextEdit *TopFlipMemo = nullptr;
@@ -60,6 +66,11 @@ public:
     int start() const;
     int quantity() const;
     SideChoice side() const;
+    // The first record to print (1 without a data file).
+    int firstRecord() const;
+    // The last record to print (the largest number without a data file).
+    int lastRecord() const;
+    static QString RecordRangeMessage(int recordCount);
 
     void OkBtnClick();
     void AllInDBBtnClick();
