@@ -294,8 +294,7 @@ TEST_F(QrAndAlignmentPrint, MergedSheetGivesEachCardItsRecordsCode)
                   0)
             << err.toStdString();
         for (int pos = 1; pos <= d.expected.size() + 1; ++pos) {
-            const QImage card =
-                renderPdf(stem + QStringLiteral(".pdf"), stem + QString::number(pos), cardPixels(pos));
+            const QImage card = renderPdf(stem + QStringLiteral(".pdf"), stem + QString::number(pos), cardPixels(pos));
             ASSERT_FALSE(card.isNull());
             const QString want = pos <= d.expected.size() ? d.expected[pos - 1] : QString();
             EXPECT_EQ(testsupport::decodeQr(card), want) << d.name << " card " << pos;
