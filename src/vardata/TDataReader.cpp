@@ -3,6 +3,7 @@
 #include "contacts/BinaryDataSet.h"
 #include "platform/Ansi.h"
 #include "vardata/TDBFDataSet.h"
+#include "vardata/VCard.h"
 
 #include <QDir>
 #include <QFile>
@@ -346,6 +347,9 @@ QString TDataReader::Merge(const QString &text) const
     qsizetype from = text.indexOf(QLatin1String("{-"));
     if (from < 0)
         return text;
+    // A contact card keeps its shape whatever a record holds: a comma, semicolon, backslash
+    // or line break in a value is escaped as the card's own values are.
+    const bool vcard = text.startsWith(QLatin1String("BEGIN:VCARD"), Qt::CaseInsensitive);
     QString out;
     qsizetype done = 0;
     while (from >= 0) {
@@ -358,7 +362,8 @@ QString TDataReader::Merge(const QString &text) const
             continue;
         }
         out += QStringView(text).mid(done, from - done);
-        out += Value(m_current, field);
+        const QString value = Value(m_current, field);
+        out += vcard ? EscapeVCardValue(value) : value;
         done = close + 2;
         from = text.indexOf(QLatin1String("{-"), done);
     }

@@ -83,8 +83,11 @@ public:
 
     // What drawing shows for `text` (the text an object draws for its element) with the
     // current record: every "{-NAME-}" whose NAME is a field is replaced by the value,
-    // markers of unknown names stay as written. Returns `text` unchanged when nothing is
-    // open or no record is current.
+    // markers of unknown names stay as written. In a contact card (a text starting with
+    // "BEGIN:VCARD") each value is escaped as `EscapeVCardValue` does, so a comma,
+    // semicolon, backslash or line break in a record cannot break the card; other texts get
+    // the values as they are. Returns `text` unchanged when nothing is open or no record is
+    // current.
     QString Merge(const QString &text) const;
 
 private:

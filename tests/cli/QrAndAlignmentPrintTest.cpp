@@ -2,8 +2,11 @@
 // printed at 300 dpi read back (zbarimg on poppler's rendering) at every error-correction
 // level, per element, and as a pending box when too long; an alignment of (10, -5) moves
 // every element and crop mark by exactly 0.10 in right and 0.05 in up; offsets are kept
-// per printer.
+// per printer. A design with a data file gives every card its own record's code, contact
+// cards of field markers included.
 #include "QrDecode.h"
+
+#include "contacts/PersonalData.h"
 
 #include "document/DesignDocument.h"
 #include "model/SurfaceItem.h"
@@ -48,8 +51,8 @@ int runOstravel(const QStringList &args, QString *err = nullptr, const QString &
 
 // A Letter sheet of 2 x 5 business cards (3.5 x 2 in at 0.75, 0.5). Each card holds a
 // 1.6 inch QR code at (0.2, 0.2) in with the texts given (one per element when there are
-// several), and a plain text "Card" at (2.0, 0.2) in.
-QString writeDesign(const QString &path, const QStringList &lines, int level)
+// several), and a plain text "Card" at (2.0, 0.2) in; linked to `dataFile` when given.
+QString writeDesign(const QString &path, const QStringList &lines, int level, const QString &dataFile = {})
 {
     document::DesignDocument doc;
     if (doc.createBlank(layout::businessCardLayout(), 1) != 1)
@@ -63,6 +66,8 @@ QString writeDesign(const QString &path, const QStringList &lines, int level)
     text->setBounds(200, 20, 120, 40);
     text->data()->Lines = {QStringLiteral("Card")};
     text->data()->TextStyle = render::TextStyleNoWrap;
+    if (!dataFile.isEmpty())
+        doc.setDataFileName(dataFile);
     return doc.save(path) ? path : QString();
 }
 
@@ -214,6 +219,86 @@ TEST_F(QrAndAlignmentPrint, EachElementCarriesItsOwnCode)
         const QImage card = renderPdf(path(QStringLiteral("list.pdf")), path(QStringLiteral("list%1").arg(pos)),
                                       cardPixels(pos));
         EXPECT_EQ(testsupport::decodeQr(card), texts[pos - 1]) << pos;
+    }
+}
+
+// Merge printing: card k carries record k's code, and nothing follows the last record. A
+// field marker gives the value exactly; a contact card of field markers (as "Use Field
+// Markers" inserts it) gives the card built from the record, its commas, semicolons,
+// backslashes and line breaks escaped, so a phone reads every part as typed.
+TEST_F(QrAndAlignmentPrint, MergedSheetGivesEachCardItsRecordsCode)
+{
+    const QStringList values{QStringLiteral("Ann Lee, Sales; North"), QStringLiteral("Bob Ray \\ 42"),
+                             QStringLiteral("Cem Öz"), QStringLiteral("https://example.org/d?a=1;b=2")};
+    QByteArray csv;
+    for (int i = 0; i < values.size(); ++i)
+        csv += QStringLiteral("%1,\"%2\"\r\n").arg(i + 1).arg(values[i]).toUtf8();
+    QFile csvFile(path(QStringLiteral("codes.csv")));
+    ASSERT_TRUE(csvFile.open(QIODevice::WriteOnly));
+    csvFile.write(csv);
+    csvFile.close();
+
+    // A personal data file: named fields for the card's markers.
+    QList<QStringList> people;
+    auto person = [](const char *first, const char *last, const char *company, const char *address) {
+        QStringList v(contacts::PersonalFieldCount, QString());
+        v[contacts::FNAME] = QString::fromUtf8(first);
+        v[contacts::LNAME] = QString::fromUtf8(last);
+        v[contacts::COMPANY] = QString::fromUtf8(company);
+        v[contacts::TITLE] = QStringLiteral("Director");
+        v[contacts::ADDRESS] = QString::fromUtf8(address);
+        v[contacts::PHONE] = QStringLiteral("+44 23 9200 0000");
+        v[contacts::FAX] = QStringLiteral("+44 23 9200 0001");
+        v[contacts::EMAIL] = QString::fromUtf8(first).toLower() + QStringLiteral("@example.org");
+        return v;
+    };
+    people << person("Zoë", "Ångström", "Dravmont, Pelloran & Sons; Printers", "12 Harbour Row\r\nSuite 4")
+           << person("Bob", "Ray", "Ray \\ Daughters", "1 Main Street, Floor 2")
+           << person("Cem", "Öz", "Öz Trading", "Bahnhofstraße 7");
+    const QString dat = path(QStringLiteral("people.dat"));
+    {
+        contacts::TBinaryDataSet ds;
+        contacts::preparePersonalDataSet(ds, dat);
+        ds.CreateTable();
+        ds.Open();
+        for (const QStringList &v : people) {
+            ds.Append();
+            for (int f = 0; f < contacts::PersonalFieldCount; ++f)
+                ds.SetFieldValue(f, v[f]);
+            ds.Post();
+        }
+        ds.Close();
+    }
+    QStringList cards;
+    for (const QStringList &v : people)
+        cards << vardata::BuildVCard(vardata::VCardFromPersonalRecord(v));
+    ASSERT_TRUE(cards[0].contains(QStringLiteral("\r\nORG:Dravmont\\, Pelloran & Sons\\; Printers\r\n")));
+    ASSERT_TRUE(cards[0].contains(QStringLiteral("\r\nADR;TYPE=WORK:;;12 Harbour Row\\nSuite 4;;;;\r\n")));
+
+    const struct {
+        const char *name;
+        QString text, data;
+        QStringList expected;
+    } designs[] = {
+        {"field", QStringLiteral("{-TEXTFIELD-1-}"), path(QStringLiteral("codes.csv")), values},
+        {"vcard", vardata::BuildVCard(vardata::VCardFromFieldMarkers()), dat, cards},
+    };
+    for (const auto &d : designs) {
+        const QString stem = path(QLatin1String(d.name));
+        const QString design = writeDesign(stem + QStringLiteral(".bcp"), {d.text}, render::QrLevelM, d.data);
+        ASSERT_FALSE(design.isEmpty());
+        QString err;
+        ASSERT_EQ(print({design, QStringLiteral("--pdf"), stem + QStringLiteral(".pdf"), QStringLiteral("--dpi"),
+                         QStringLiteral("300")},
+                        &err),
+                  0)
+            << err.toStdString();
+        for (int pos = 1; pos <= d.expected.size() + 1; ++pos) {
+            const QImage card = renderPdf(stem + QStringLiteral(".pdf"), stem + QString::number(pos), cardPixels(pos));
+            ASSERT_FALSE(card.isNull());
+            const QString want = pos <= d.expected.size() ? d.expected[pos - 1] : QString();
+            EXPECT_EQ(testsupport::decodeQr(card), want) << d.name << " card " << pos;
+        }
     }
 }
 

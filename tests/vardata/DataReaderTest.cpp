@@ -5,6 +5,8 @@
 #include "vardata/TDataReader.h"
 
 #include "contacts/BinaryDataSet.h"
+#include "contacts/PersonalData.h"
+#include "vardata/VCard.h"
 
 #include <gtest/gtest.h>
 
@@ -453,4 +455,65 @@ TEST_F(DataFiles, MergeReplacesTheMarkersOfKnownFields)
     EXPECT_EQ(r.Merge(dear), QStringLiteral("Dear  , {-NICK-} {-_0001_-} {-"));
     r.Close();
     EXPECT_EQ(r.Merge(dear), dear);
+}
+
+// A contact card made of field markers stays a card whatever the record holds: each value
+// merged into a text starting with "BEGIN:VCARD" is escaped as the card builder escapes
+// it, so the merged card is the one built from the record directly. Any other text gets
+// the values as they are.
+TEST_F(DataFiles, MergeEscapesTheValuesOfAContactCard)
+{
+    const QString path = m_dir.filePath(QStringLiteral("people.dat"));
+    const QStringList record = [] {
+        QStringList v(contacts::PersonalFieldCount, QStringLiteral("x"));
+        v[contacts::FNAME] = QStringLiteral("Zoë \\ Jo");
+        v[contacts::LNAME] = QStringLiteral("Ångström");
+        v[contacts::COMPANY] = QStringLiteral("Dravmont, Pelloran & Sons; Printers");
+        v[contacts::TITLE] = QStringLiteral("Owner;Founder");
+        v[contacts::ADDRESS] = QStringLiteral("12 Harbour Row\r\nSuite 4, Floor 2\r\nPortsmouth");
+        v[contacts::PHONE] = QStringLiteral("+44 23 9200 0000");
+        v[contacts::FAX] = QStringLiteral("+44 23 9200 0001");
+        v[contacts::EMAIL] = QStringLiteral("zoe@example.org");
+        return v;
+    }();
+    {
+        contacts::TBinaryDataSet ds;
+        contacts::preparePersonalDataSet(ds, path);
+        ds.CreateTable();
+        ds.Open();
+        ds.Append();
+        for (int f = 0; f < contacts::PersonalFieldCount; ++f)
+            ds.SetFieldValue(f, record[f]);
+        ds.Post();
+        ds.Close();
+    }
+    TDataReader r;
+    ASSERT_EQ(r.OpenFile(path), contacts::PersonalFieldCount);
+    ASSERT_EQ(r.Value(1, contacts::ADDRESS), record[contacts::ADDRESS]) << "the line breaks are stored";
+    r.SetCurrentRecord(1);
+
+    const QString markers = vardata::BuildVCard(vardata::VCardFromFieldMarkers());
+    const QString merged = r.Merge(markers);
+    EXPECT_EQ(merged, vardata::BuildVCard(vardata::VCardFromPersonalRecord(record)));
+    const QStringList lines = merged.split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("N:Ångström;Zoë \\\\ Jo;;;"))) << merged.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("ORG:Dravmont\\, Pelloran & Sons\\; Printers")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("TITLE:Owner\\;Founder")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("ADR;TYPE=WORK:;;12 Harbour Row\\nSuite 4\\, Floor 2\\nPortsmouth;;;;")));
+
+    // Which texts are cards: the start decides, letter case ignored.
+    const struct {
+        const char *text, *expected;
+    } cases[] = {
+        {"BEGIN:VCARD\r\nORG:{-COMPANY-}\r\nEND:VCARD",
+         "BEGIN:VCARD\r\nORG:Dravmont\\, Pelloran & Sons\\; Printers\r\nEND:VCARD"},
+        {"begin:vcard\r\nTITLE:{-TITLE-}", "begin:vcard\r\nTITLE:Owner\\;Founder"},
+        {"{-COMPANY-}", "Dravmont, Pelloran & Sons; Printers"},
+        {"Card: BEGIN:VCARD {-TITLE-}", "Card: BEGIN:VCARD Owner;Founder"},
+        {" BEGIN:VCARD {-TITLE-}", " BEGIN:VCARD Owner;Founder"},
+        {"{-ADDRESS-}", "12 Harbour Row\r\nSuite 4, Floor 2\r\nPortsmouth"},
+        {"BEGIN:VCARD {-NICK-} {-FNAME-}", "BEGIN:VCARD {-NICK-} Zoë \\\\ Jo"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(r.Merge(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
 }
