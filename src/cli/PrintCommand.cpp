@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 
 #include "document/DesignDocument.h"
+#include "layout/LayoutFile.h"
 #include "layout/LayoutRecord.h"
 #include "print/TPreviewPrinter.h"
 #include "print/TPrintJob.h"
@@ -86,6 +87,9 @@ int runPrint(const QStringList &args)
     if (perSheet64 <= 0 || perSheet64 > 10000)
         return fail(QStringLiteral("The design's layout has no elements to print."), 1);
     const int perSheet = int(perSheet64);
+    const QString layoutMessage = layout::offSheetMessage(l);
+    if (!layoutMessage.isEmpty())
+        return fail(layoutMessage, 1);
     if (!haveQuantity)
         quantityText = QString::number(perSheet);
 

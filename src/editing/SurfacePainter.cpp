@@ -8,6 +8,9 @@ namespace editing {
 void paintSurface(gdi::Canvas &c, const model::SurfaceModel &s, int zoom)
 {
     const int w = s.width(), h = s.height();
+    // Nothing shows beyond the face, wherever it is painted (a preview's surround too).
+    gdi::StateSaver keep(c);
+    c.intersectClipRect(QRect(0, 0, w, h));
     c.fillRect(QRect(0, 0, w, h), gdi::Brush{gdi::BrushStyle::Solid, 0xFFFFFF, 0});
 
     const QRect frame(QPoint(s.marginLeft(), s.marginTop()), QPoint(w - s.marginRight() - 1, h - s.marginBottom() - 1));

@@ -1,8 +1,9 @@
 #pragma once
 // Paints a design surface through gdi::Canvas: the white face, the dotted margin frame,
 // the background picture stretched one pixel inside the frame, the grid dots, then every
-// object from the bottom of the stacking order to the top. The screen, the open-dialog
-// preview and the wizard's preview all paint through here.
+// object from the bottom of the stacking order to the top, each cut off at its frame and
+// all at the face's edge. The screen, the open-dialog preview and the wizard's preview all
+// paint through here.
 
 #include "platform/Picture.h"
 #include "platform/gdi/Canvas.h"

@@ -259,6 +259,23 @@ bool elementsFitSheet(const LayoutRecord &record)
     return record.sheetExtentWidth() <= sheet.width() && record.sheetExtentHeight() <= sheet.height();
 }
 
+QString offSheetMessage(const LayoutRecord &record)
+{
+    if (record.Columns() == 0 || record.Rows() == 0)
+        return QString();
+    const QSize sheet = printSheet(record);
+    auto last = [](uint32_t count) { return int(std::min<uint32_t>(count - 1, INT32_MAX)); };
+    if (record.elementLeft(last(record.Columns())) >= sheet.width())
+        return invalidLayoutMessage() + QStringLiteral("\n\n")
+               + QStringLiteral("The left margin, the width and the space between columns put cards beyond the "
+                                "edge of the sheet.");
+    if (record.elementTop(last(record.Rows())) >= sheet.height())
+        return invalidLayoutMessage() + QStringLiteral("\n\n")
+               + QStringLiteral("The top margin, the height and the space between rows put cards beyond the "
+                                "edge of the sheet.");
+    return QString();
+}
+
 // ---- the layout dialog's fields ----
 
 namespace {

@@ -6,6 +6,7 @@
 #include "vardata/TextForElement.h"
 
 #include <cmath>
+#include <optional>
 
 #include "pictures/PictureHelpers.h"
 
@@ -34,6 +35,22 @@ void drawShape(gdi::Canvas &canvas, char kind, int l, int t, int r, int b)
     }
 }
 
+// Whether drawing an object can reach beyond its control area, where the surface's control
+// would cut it off: text can always (long words, shadows, rotation); a shape or a line only
+// when half its pen is wider than the inset it is drawn at (3 and 6 pixels). Pictures clip
+// themselves to the rectangle they are drawn into.
+bool mayLeaveControl(char kind, int penWidth)
+{
+    switch (kind) {
+    case model::ObjectKind::Text: return true;
+    case model::ObjectKind::Box:
+    case model::ObjectKind::RoundBox:
+    case model::ObjectKind::Ellipse: return penWidth >= 6;
+    case model::ObjectKind::Line: return penWidth >= 12;
+    default: return false;
+    }
+}
+
 } // namespace
 
 void SetDefaultPicturePainter(PicturePainter painter) { defaultPainter() = std::move(painter); }
@@ -58,6 +75,13 @@ void DrawObject(gdi::Canvas &canvas, const QRect &rect, const model::TObjectData
     const int H = data.Control ? data.Control->height() : rect.height();
     const int L = rect.x(), T = rect.y();
     const int penWidth = std::max(0, scaled(data.LineSize, zoom));
+
+    // An object shows only within its control area, on every canvas it is drawn on.
+    std::optional<gdi::StateSaver> clipped;
+    if (mayLeaveControl(data.Kind, penWidth)) {
+        clipped.emplace(canvas);
+        canvas.intersectClipRect(QRect(L, T, W, H));
+    }
 
     switch (data.Kind) {
     case model::ObjectKind::Box:

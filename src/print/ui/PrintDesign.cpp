@@ -2,6 +2,7 @@
 
 #include "settings/AppOptions.h"
 #include "document/DesignDocument.h"
+#include "layout/LayoutFile.h"
 #include "print/TPrintJob.h"
 #include "print/ui/TPreviewForm.h"
 #include "print/ui/TPrintForm.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QWidget>
 
@@ -54,6 +56,12 @@ bool runPrintDialog(QWidget *parent, document::DesignDocument &doc, const settin
     if (perSheet64 <= 0 || perSheet64 > 100000)
         return false;
     const int perSheet = int(perSheet64);
+    // Margins or gaps no sheet holds would print empty sheets: say so before anything.
+    const QString layoutMessage = layout::offSheetMessage(l);
+    if (!layoutMessage.isEmpty()) {
+        QMessageBox::critical(parent, QStringLiteral("Print"), layoutMessage);
+        return false;
+    }
 
     TPrintForm dlg(0, perSheet, parent);
     dlg.QtyEdit->setText(QString::number(perSheet));
