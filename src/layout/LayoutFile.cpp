@@ -263,17 +263,23 @@ QString offSheetMessage(const LayoutRecord &record)
 {
     if (record.Columns() == 0 || record.Rows() == 0)
         return QString();
-    const QSize sheet = printSheet(record);
     auto last = [](uint32_t count) { return int(std::min<uint32_t>(count - 1, INT32_MAX)); };
-    if (record.elementLeft(last(record.Columns())) >= sheet.width())
+    const int64_t lastLeft = record.elementLeft(last(record.Columns()));
+    const int64_t lastTop = record.elementTop(last(record.Rows()));
+    // Refused only when neither way up the paper holds the start of every card: a few
+    // stock layouts are turned by the landscape rule although they fit upright.
+    const QSize sheet = printSheet(record);
+    const bool fits = lastLeft < sheet.width() && lastTop < sheet.height();
+    const bool fitsTurned = lastLeft < sheet.height() && lastTop < sheet.width();
+    if (fits || fitsTurned)
+        return QString();
+    if (lastLeft >= sheet.width())
         return invalidLayoutMessage() + QStringLiteral("\n\n")
                + QStringLiteral("The left margin, the width and the space between columns put cards beyond the "
                                 "edge of the sheet.");
-    if (record.elementTop(last(record.Rows())) >= sheet.height())
-        return invalidLayoutMessage() + QStringLiteral("\n\n")
-               + QStringLiteral("The top margin, the height and the space between rows put cards beyond the "
-                                "edge of the sheet.");
-    return QString();
+    return invalidLayoutMessage() + QStringLiteral("\n\n")
+           + QStringLiteral("The top margin, the height and the space between rows put cards beyond the edge of "
+                            "the sheet.");
 }
 
 // ---- the layout dialog's fields ----

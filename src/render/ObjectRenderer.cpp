@@ -76,12 +76,15 @@ void DrawObject(gdi::Canvas &canvas, const QRect &rect, const model::TObjectData
     const int L = rect.x(), T = rect.y();
     const int penWidth = std::max(0, scaled(data.LineSize, zoom));
 
-    // An object shows only within its control area, on every canvas it is drawn on.
+    // An object shows only within its control area, on every canvas it is drawn on. The
+    // clip goes once the object is drawn; the pen, brush and font it chose stay selected.
     std::optional<gdi::StateSaver> clipped;
-    if (mayLeaveControl(data.Kind, penWidth)) {
-        clipped.emplace(canvas);
-        canvas.intersectClipRect(QRect(L, T, W, H));
-    }
+    auto clipToControl = [&] {
+        if (mayLeaveControl(data.Kind, penWidth)) {
+            clipped.emplace(canvas);
+            canvas.intersectClipRect(QRect(L, T, W, H));
+        }
+    };
 
     switch (data.Kind) {
     case model::ObjectKind::Box:
@@ -93,14 +96,19 @@ void DrawObject(gdi::Canvas &canvas, const QRect &rect, const model::TObjectData
             const int sx = W / 7, sy = H / 7;
             pen.color = 0;
             canvas.setPen(pen);
-            canvas.setBrush(gdi::Brush{gdi::BrushStyle::Solid, data.ColorFG, 0});
+            const gdi::Brush shadow{gdi::BrushStyle::Solid, data.ColorFG, 0};
+            const gdi::Brush face{gdi::BrushStyle::Solid, data.ColorBG, 0};
+            canvas.setBrush(face);
+            clipToControl();
+            canvas.setBrush(shadow);
             drawShape(canvas, data.Kind, L + sx + 3, T + sy + 3, L + W - 3, T + H - 3);
-            canvas.setBrush(gdi::Brush{gdi::BrushStyle::Solid, data.ColorBG, 0});
+            canvas.setBrush(face);
             drawShape(canvas, data.Kind, L + 3, T + 3, L + W - sx - 3, T + H - sy - 3);
         } else {
             pen.color = data.ColorFG;
             canvas.setPen(pen);
             canvas.setBrush(gdi::Brush{data.Style == 1 ? gdi::BrushStyle::Solid : gdi::BrushStyle::Null, data.ColorBG, 0});
+            clipToControl();
             drawShape(canvas, data.Kind, L + 3, T + 3, L + W - 3, T + H - 3);
         }
         break;
@@ -118,6 +126,7 @@ void DrawObject(gdi::Canvas &canvas, const QRect &rect, const model::TObjectData
         case 3: from = {L + 6, T + 6}; to = {L + W - 6, T + H - 6}; break;
         default: return; // an unknown direction draws nothing
         }
+        clipToControl();
         canvas.moveTo(from.x(), from.y());
         canvas.lineTo(to.x(), to.y());
         break;
@@ -127,6 +136,7 @@ void DrawObject(gdi::Canvas &canvas, const QRect &rect, const model::TObjectData
         canvas.setFont(FontAtZoom(base, zoom));
         const QString text = vardata::TextForElement(data.Lines, element);
         const unsigned justification = data.Style == 1 ? 1u : data.Style == 2 ? 2u : 0u;
+        clipToControl();
         DrawStyledText(canvas, data.Rotation, rect, justification | kTextNoClip, text, data.ColorFG, data.TextStyle,
                        data.ShadowDX, data.ShadowDY, data.ColorBG, zoom);
         break;

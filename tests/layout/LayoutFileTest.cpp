@@ -272,7 +272,7 @@ TEST(LayoutPreviewGeometry, NothingForHeadingsAndBlanksAndBoundedForDamagedRecor
 // ---- printing extent ----
 
 // A layout is refused for printing only when a card starts at or beyond the edge of the
-// sheet printing takes; cards that reach over the edge still print (cut off).
+// paper whichever way up it is turned; cards that reach over the edge still print (cut off).
 TEST(LayoutPrintSheet, CardsBeyondTheEdgeOfTheSheetAreRefusedWithTheLayoutChecksMessage)
 {
     const QString columns = invalidLayoutMessage()
@@ -296,6 +296,9 @@ TEST(LayoutPrintSheet, CardsBeyondTheEdgeOfTheSheetAreRefusedWithTheLayoutChecks
         // The left margin counted twice turns the sheet: 1100 wide.
         {"left margin 4 in", makeLayout("x", 3, 2, 350, 200, 50, 400), QString()},
         {"left margin 7.5 in", makeLayout("x", 3, 2, 350, 200, 50, 750), columns},
+        // Turned by the landscape rule (700 + 2 x 100 > 875), where the last row would
+        // start at the bottom edge; upright every card starts on the paper.
+        {"landscape by the rule, fits upright", makeLayout("x", 5, 2, 350, 200, 50, 100), QString()},
         {"left margin from a damaged file", makeLayout("x", 5, 2, 350, 200, 50, huge), columns},
         {"top margin from a damaged file", makeLayout("x", 5, 2, 350, 200, huge, 75), rows},
         {"column gap from a damaged file", makeLayout("x", 5, 2, 350, 200, 50, 75, huge), columns},
