@@ -139,5 +139,4 @@ TEST(SurfacePainter, ObjectsAreCutOffAtTheirFrames)
     const QImage &overImg = over.done();
     EXPECT_GT(rendertest::inkCount(overImg, QRect(170, 20, 30, 40)), 20);
     EXPECT_EQ(rendertest::inkCount(overImg, QRect(200, 0, 200, 120)), 0);
-    overImg.save("/tmp/clip-over.png");
 }
