@@ -8,6 +8,7 @@
 #include "cli/Commands.h"
 
 #include "document/DesignDocument.h"
+#include "layout/LayoutFile.h"
 #include "layout/LayoutRecord.h"
 #include "print/PrintTarget.h"
 #include "print/TPreviewPrinter.h"
@@ -109,6 +110,9 @@ int runPrint(const QStringList &args)
         return fail(QStringLiteral("The design's layout has no elements to print."), 1);
     const int perSheet = int(perSheet64);
 
+    const QString layoutMessage = layout::offSheetMessage(l);
+    if (!layoutMessage.isEmpty())
+        return fail(layoutMessage, 1);
     // The data file: --data, else the design's own where it is found.
     print::TPrintJob job(doc);
     QString dataPath;

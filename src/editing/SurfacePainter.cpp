@@ -9,6 +9,9 @@ namespace editing {
 void paintSurface(gdi::Canvas &c, const model::SurfaceModel &s, const SurfacePaint &how)
 {
     const int w = s.width(), h = s.height();
+    // Nothing shows beyond the face, wherever it is painted (a preview's surround too).
+    gdi::StateSaver keep(c);
+    c.intersectClipRect(QRect(0, 0, w, h));
     if (how.face)
         c.fillRect(QRect(0, 0, w, h), gdi::Brush{gdi::BrushStyle::Solid, 0xFFFFFF, 0});
 

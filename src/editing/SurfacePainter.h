@@ -5,7 +5,8 @@
 //
 // In order: the white face, the dotted margin frame, the background picture stretched
 // over the margin rectangle (on the surface one pixel inside the frame), the grid dots,
-// then every object from the bottom of the stacking order to the top.
+// then every object from the bottom of the stacking order to the top, each cut off at
+// its frame and all at the face's edge.
 
 #include "platform/Picture.h"
 #include "platform/gdi/Canvas.h"

@@ -259,6 +259,29 @@ bool elementsFitSheet(const LayoutRecord &record)
     return record.sheetExtentWidth() <= sheet.width() && record.sheetExtentHeight() <= sheet.height();
 }
 
+QString offSheetMessage(const LayoutRecord &record)
+{
+    if (record.Columns() == 0 || record.Rows() == 0)
+        return QString();
+    auto last = [](uint32_t count) { return int(std::min<uint32_t>(count - 1, INT32_MAX)); };
+    const int64_t lastLeft = record.elementLeft(last(record.Columns()));
+    const int64_t lastTop = record.elementTop(last(record.Rows()));
+    // Refused only when neither way up the paper holds the start of every card: a few
+    // stock layouts are turned by the landscape rule although they fit upright.
+    const QSize sheet = printSheet(record);
+    const bool fits = lastLeft < sheet.width() && lastTop < sheet.height();
+    const bool fitsTurned = lastLeft < sheet.height() && lastTop < sheet.width();
+    if (fits || fitsTurned)
+        return QString();
+    if (lastLeft >= sheet.width())
+        return invalidLayoutMessage() + QStringLiteral("\n\n")
+               + QStringLiteral("The left margin, the width and the space between columns put cards beyond the "
+                                "edge of the sheet.");
+    return invalidLayoutMessage() + QStringLiteral("\n\n")
+           + QStringLiteral("The top margin, the height and the space between rows put cards beyond the edge of "
+                            "the sheet.");
+}
+
 // ---- the layout dialog's fields ----
 
 namespace {

@@ -104,6 +104,11 @@ LayoutPreview layoutPreview(const LayoutRecord &record, bool opposite, bool metr
 QSize printSheet(const LayoutRecord &record);
 // Whether every element lies on that sheet.
 bool elementsFitSheet(const LayoutRecord &record);
+// A layout whose margins or gaps put an element wholly beyond the edge of the paper,
+// whichever way up it is turned, cannot be printed: the layout check's message, with
+// what to mend. Empty when every element starts on the paper (elements reaching over the
+// edge print cut off) and for a layout without elements, which printing refuses on its own.
+QString offSheetMessage(const LayoutRecord &record);
 
 // ---- the layout dialog's fields ----
 

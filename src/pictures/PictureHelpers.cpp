@@ -253,8 +253,12 @@ bool drawPicture(gdi::Canvas &canvas, const plat::Picture &picture, const QRect 
         canvas.stretchDIBits(dest, image.rect(), image, gdi::RasterOp::SrcCopy);
         return true;
     }
-    if (picture.isMetafile())
+    if (picture.isMetafile()) {
+        // A metafile may draw beyond its frame; the picture shows only within `dest`.
+        gdi::StateSaver keep(canvas);
+        canvas.intersectClipRect(dest);
         return plat::metafile::playMetafile(canvas, picture.bytes(), QRectF(dest));
+    }
     return false;
 }
 

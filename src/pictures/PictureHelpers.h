@@ -47,8 +47,8 @@ QImage decodePicture(const plat::Picture &picture);
 // Natural size in pixels at 96 ppi; empty for a null or unreadable picture.
 QSize pictureSize(const plat::Picture &picture);
 // Draws the picture over `dest` (logical units of the canvas): a bitmap stretched with
-// StretchDIBits, a metafile played into the rectangle. False when the picture is null or
-// unreadable.
+// StretchDIBits, a metafile played into the rectangle and cut off at its edges. False
+// when the picture is null or unreadable.
 bool drawPicture(gdi::Canvas &canvas, const plat::Picture &picture, const QRect &dest);
 
 } // namespace pictures

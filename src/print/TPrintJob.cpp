@@ -244,8 +244,11 @@ void TPrintJob::PreviewPrinterDrawElement(TPreviewPrinter &sender, int element, 
         const model::SurfaceModel *surface = RegionSurface(PrintingSide, r);
         if (!surface || surface->width() <= 0 || surface->height() <= 0)
             continue;
-        // The region's surface (at zoom 100 its pixels are units) onto the rectangle.
+        // The region's surface (at zoom 100 its pixels are units) onto the rectangle, and
+        // nothing of it beyond: a card's drawing stops at its edge (the crop line) and at
+        // the fold.
         gdi::StateSaver keep(canvas);
+        canvas.intersectClipRect(QRect(left, top, right - left, bottom - top));
         canvas.setMapMode(gdi::MapMode::Anisotropic);
         canvas.setWindowOrg(QPoint(0, 0));
         canvas.setViewportOrg(QPoint(int(left * scale.width()), int(top * scale.height())));

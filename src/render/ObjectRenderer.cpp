@@ -7,6 +7,7 @@
 #include "vardata/TextForElement.h"
 
 #include <cmath>
+#include <optional>
 
 #include "pictures/PictureHelpers.h"
 
@@ -35,6 +36,22 @@ void drawShape(gdi::Canvas &canvas, char kind, int l, int t, int r, int b)
     }
 }
 
+// Whether drawing an object can reach beyond its control area, where the surface's control
+// would cut it off: text can always (long words, shadows, rotation); a shape or a line only
+// when half its pen is wider than the inset it is drawn at (3 and 6 pixels). Pictures clip
+// themselves to the rectangle they are drawn into.
+bool mayLeaveControl(char kind, int penWidth)
+{
+    switch (kind) {
+    case model::ObjectKind::Text: return true;
+    case model::ObjectKind::Box:
+    case model::ObjectKind::RoundBox:
+    case model::ObjectKind::Ellipse: return penWidth >= 6;
+    case model::ObjectKind::Line: return penWidth >= 12;
+    default: return false;
+    }
+}
+
 } // namespace
 
 void SetDefaultPicturePainter(PicturePainter painter) { defaultPainter() = std::move(painter); }
@@ -60,6 +77,16 @@ void DrawObject(gdi::Canvas &canvas, const QRect &rect, const model::TObjectData
     const int L = rect.x(), T = rect.y();
     const int penWidth = std::max(0, scaled(data.LineSize, zoom));
 
+    // An object shows only within its control area, on every canvas it is drawn on. The
+    // clip goes once the object is drawn; the pen, brush and font it chose stay selected.
+    std::optional<gdi::StateSaver> clipped;
+    auto clipToControl = [&] {
+        if (mayLeaveControl(data.Kind, penWidth)) {
+            clipped.emplace(canvas);
+            canvas.intersectClipRect(QRect(L, T, W, H));
+        }
+    };
+
     switch (data.Kind) {
     case model::ObjectKind::Box:
     case model::ObjectKind::RoundBox:
@@ -70,14 +97,19 @@ void DrawObject(gdi::Canvas &canvas, const QRect &rect, const model::TObjectData
             const int sx = W / 7, sy = H / 7;
             pen.color = 0;
             canvas.setPen(pen);
-            canvas.setBrush(gdi::Brush{gdi::BrushStyle::Solid, data.ColorFG, 0});
+            const gdi::Brush shadow{gdi::BrushStyle::Solid, data.ColorFG, 0};
+            const gdi::Brush face{gdi::BrushStyle::Solid, data.ColorBG, 0};
+            canvas.setBrush(face);
+            clipToControl();
+            canvas.setBrush(shadow);
             drawShape(canvas, data.Kind, L + sx + 3, T + sy + 3, L + W - 3, T + H - 3);
-            canvas.setBrush(gdi::Brush{gdi::BrushStyle::Solid, data.ColorBG, 0});
+            canvas.setBrush(face);
             drawShape(canvas, data.Kind, L + 3, T + 3, L + W - sx - 3, T + H - sy - 3);
         } else {
             pen.color = data.ColorFG;
             canvas.setPen(pen);
             canvas.setBrush(gdi::Brush{data.Style == 1 ? gdi::BrushStyle::Solid : gdi::BrushStyle::Null, data.ColorBG, 0});
+            clipToControl();
             drawShape(canvas, data.Kind, L + 3, T + 3, L + W - 3, T + H - 3);
         }
         break;
@@ -95,6 +127,7 @@ void DrawObject(gdi::Canvas &canvas, const QRect &rect, const model::TObjectData
         case 3: from = {L + 6, T + 6}; to = {L + W - 6, T + H - 6}; break;
         default: return; // an unknown direction draws nothing
         }
+        clipToControl();
         canvas.moveTo(from.x(), from.y());
         canvas.lineTo(to.x(), to.y());
         break;
@@ -106,6 +139,7 @@ void DrawObject(gdi::Canvas &canvas, const QRect &rect, const model::TObjectData
         if (reader)
             text = reader->Merge(text);
         const unsigned justification = data.Style == 1 ? 1u : data.Style == 2 ? 2u : 0u;
+        clipToControl();
         DrawStyledText(canvas, data.Rotation, rect, justification | kTextNoClip, text, data.ColorFG, data.TextStyle,
                        data.ShadowDX, data.ShadowDY, data.ColorBG, zoom);
         break;

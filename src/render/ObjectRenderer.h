@@ -37,6 +37,9 @@ const PicturePainter &DefaultPicturePainter();
 // that has a current record, that record's values for its field markers; without one
 // field markers are drawn as written. Graphic objects go to `picturePainter`, or the
 // default one, when there is one; embedded objects and unknown kinds draw nothing.
+// Nothing is drawn outside the object's control area (its left and top from `rect`, its
+// size from the control), as a control on the surface cuts off what it paints; the canvas
+// keeps no clip afterwards.
 void DrawObject(gdi::Canvas &canvas, const QRect &rect, const model::TObjectData &data, int element, int zoom,
                 const vardata::TDataReader *reader = nullptr, const PicturePainter &picturePainter = {});
 

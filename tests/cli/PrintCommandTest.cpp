@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -51,15 +54,18 @@ PdfText readPdf(const QString &pdf)
     return out;
 }
 
-int runPrint(const QStringList &args, QString *err = nullptr)
+int runPrint(const QStringList &args, QString *err = nullptr, QString *allErr = nullptr)
 {
     QProcess p;
     p.start(QStringLiteral(OSTRAVEL_EXECUTABLE), QStringList{QStringLiteral("print")} + args);
     if (!p.waitForFinished(120000))
         return -1;
+    const QString stderrText = QString::fromUtf8(p.readAllStandardError()).trimmed();
     if (err)
         // The last line: the platform may log before the command speaks.
-        *err = QString::fromUtf8(p.readAllStandardError()).trimmed().split(QLatin1Char('\n')).last();
+        *err = stderrText.split(QLatin1Char('\n')).last();
+    if (allErr)
+        *allErr = stderrText;
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
@@ -215,25 +221,42 @@ TEST_F(PrintCommand, BadArgumentsGiveTheDialogsMessagesAndFail)
     EXPECT_NE(runPrint({m_design, QStringLiteral("--pdf"), m_dir.filePath(QStringLiteral("no/such/x.pdf"))}, &err), 0);
 }
 
-// Margins and gaps of 0xFFFFFFFF hundredths of an inch (a damaged or hostile file) put the
-// cards far off the sheet: the sheet prints, empty, instead of the program failing on
-// device coordinates that overflow.
-TEST_F(PrintCommand, MarginsAndGapsFarBeyondTheSheetPrintWithoutFault)
+// Margins and gaps no sheet holds (0xFFFFFFFF hundredths of an inch from a damaged or
+// hostile file, or a huge typed value) would put cards beyond the edge of the sheet: the
+// command refuses the layout with the layout check's message and writes nothing. Cards
+// that start on the sheet print, even when they reach over its edge. The business card
+// layout: 2 x 5 cards of 3.5 x 2 in at (0.75, 0.5) in on a Letter sheet, upright.
+TEST_F(PrintCommand, LayoutsThatPutCardsOffTheSheetAreRefused)
 {
+    const QString columns = QStringLiteral("The left margin, the width and the space between columns put cards "
+                                           "beyond the edge of the sheet.");
+    const QString rows = QStringLiteral("The top margin, the height and the space between rows put cards beyond "
+                                        "the edge of the sheet.");
     const struct {
         const char *field;
         void (layout::LayoutRecord::*set)(uint32_t);
+        uint32_t value;
+        QString detail; // empty: the design prints
+        int cards;      // cards whose text shows on the printed sheet
     } cases[] = {
-        {"left margin", &layout::LayoutRecord::setLeftMargin},
-        {"top margin", &layout::LayoutRecord::setTopMargin},
-        {"column gap", &layout::LayoutRecord::setColumnSpace},
-        {"row gap", &layout::LayoutRecord::setRowSpace},
+        {"left margin", &layout::LayoutRecord::setLeftMargin, 0xFFFFFFFFu, columns, 0},
+        {"top margin", &layout::LayoutRecord::setTopMargin, 0xFFFFFFFFu, rows, 0},
+        {"column gap", &layout::LayoutRecord::setColumnSpace, 0xFFFFFFFFu, columns, 0},
+        {"row gap", &layout::LayoutRecord::setRowSpace, 0xFFFFFFFFu, rows, 0},
+        {"typed left margin of 20 in", &layout::LayoutRecord::setLeftMargin, 2000, columns, 0},
+        // The last row starts at 3 + 4 x 2 = 11 in, the bottom edge of the sheet.
+        {"top margin 3 in", &layout::LayoutRecord::setTopMargin, 300, rows, 0},
+        // The last row starts at 10.99 in: its cards reach over the edge, their texts
+        // (0.2 in below their tops) are cut off with them.
+        {"top margin 2.99 in", &layout::LayoutRecord::setTopMargin, 299, QString(), 8},
+        // The last row starts at 10.5 in and its texts still fit.
+        {"row gap 0.5 in", &layout::LayoutRecord::setRowSpace, 50, QString(), 10},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.field);
         document::DesignDocument doc;
         layout::LayoutRecord l = layout::businessCardLayout();
-        (l.*c.set)(0xFFFFFFFFu);
+        (l.*c.set)(c.value);
         ASSERT_EQ(doc.createBlank(l, 1), 1);
         doc.manager()->NewText(20, 20)->data()->Lines = {QStringLiteral("Far")};
         const QString design = out(QStringLiteral("far.bcp"));
@@ -241,10 +264,86 @@ TEST_F(PrintCommand, MarginsAndGapsFarBeyondTheSheetPrintWithoutFault)
         const QString pdf = out(QStringLiteral("far.pdf"));
         QFile::remove(pdf);
         QString err;
-        EXPECT_EQ(runPrint({design, QStringLiteral("--pdf"), pdf, QStringLiteral("--crop-marks")}, &err), 0)
-            << err.toStdString();
-        QFile file(pdf);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.read(4), QByteArray("%PDF"));
+        const int status = runPrint({design, QStringLiteral("--pdf"), pdf, QStringLiteral("--crop-marks"),
+                                     QStringLiteral("--dpi"), QStringLiteral("150")},
+                                    nullptr, &err);
+        if (!c.detail.isEmpty()) {
+            EXPECT_EQ(status, 1);
+            EXPECT_TRUE(err.endsWith(QStringLiteral("Please enter valid layout settings before clicking OK.\n\n")
+                                     + c.detail))
+                << err.toStdString();
+            EXPECT_FALSE(QFile::exists(pdf));
+            continue;
+        }
+        ASSERT_EQ(status, 0) << err.toStdString();
+        const PdfText t = readPdf(pdf);
+        ASSERT_EQ(t.pages.size(), 1u);
+        EXPECT_EQ(int(find(t.pages[0], QStringLiteral("Far")).size()), c.cards);
     }
+}
+
+namespace {
+
+// The first page of `pdf` rendered in grey at `dpi` with poppler's pdftoppm.
+QImage renderPage(const QString &pdf, int dpi)
+{
+    const QString base = pdf + QStringLiteral(".page");
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+                                          QStringLiteral("-singlefile"), pdf, base});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return QImage(base + QStringLiteral(".pgm"));
+}
+
+int darkPixels(const QImage &img, const QRect &r)
+{
+    int n = 0;
+    for (int y = std::max(0, r.top()); y <= std::min(img.height() - 1, r.bottom()); ++y)
+        for (int x = std::max(0, r.left()); x <= std::min(img.width() - 1, r.right()); ++x)
+            n += qGray(img.pixel(x, y)) < 160 ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+// On paper a card's drawing stops at its crop line and each object at its frame, as on
+// the screen: a text running over the card's right edge leaves the neighbouring card
+// clean, and a long word in a narrow frame is cut off at the frame. Position 1 only (the
+// first card at 0.75, 0.5 in), rendered at 50 pixels per inch.
+TEST_F(PrintCommand, NothingPrintsBeyondTheCardOrTheFrame)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    document::DesignDocument doc;
+    ASSERT_EQ(doc.createBlank(layout::businessCardLayout(), 1), 1);
+    auto addText = [&](const QRect &bounds, const QString &line) {
+        model::SurfaceItem *t = doc.manager()->NewText(bounds.x(), bounds.y());
+        t->setBounds(bounds);
+        t->data()->Lines = {line};
+        t->data()->Font = plat::LogFont::fromPoints(QStringLiteral("DejaVu Sans"), 24);
+        t->data()->TextStyle = render::TextStyleNoWrap;
+        t->data()->ColorFG = 0;
+    };
+    addText(QRect(250, 20, 400, 50), QStringLiteral("MMMMMMMMMMMMMMMMMMMM")); // over the right edge
+    addText(QRect(20, 100, 50, 50), QStringLiteral("WWWWWWWWWWWWWWWWWWWW"));  // in a narrow frame
+    const QString design = out(QStringLiteral("edge.bcp"));
+    ASSERT_TRUE(doc.save(design));
+    const QString pdf = out(QStringLiteral("edge.pdf"));
+    QString err;
+    ASSERT_EQ(runPrint({design, QStringLiteral("--pdf"), pdf, QStringLiteral("--quantity"), QStringLiteral("1"),
+                        QStringLiteral("--dpi"), QStringLiteral("300")},
+                       &err),
+              0)
+        << err.toStdString();
+    const QImage page = renderPage(pdf, 50);
+    ASSERT_FALSE(page.isNull());
+    ASSERT_EQ(page.width(), 425);
+    // The card: x 37.5 .. 212.5, y 25 .. 125. The first text's line: y 35 .. 60.
+    EXPECT_GT(darkPixels(page, QRect(165, 35, 45, 25)), 100) << "the text runs to the card's edge";
+    EXPECT_EQ(darkPixels(page, QRect(214, 0, 211, 550)), 0) << "nothing on the neighbouring card";
+    // The narrow frame: x 47.5 .. 72.5, y 75 .. 100.
+    EXPECT_GT(darkPixels(page, QRect(48, 75, 24, 25)), 20);
+    EXPECT_EQ(darkPixels(page, QRect(74, 70, 90, 40)), 0) << "nothing beyond the narrow frame";
+    EXPECT_EQ(darkPixels(page, QRect(0, 126, 425, 424)), 0);
 }

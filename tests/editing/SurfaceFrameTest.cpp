@@ -3,8 +3,11 @@
 #include "editing/SurfacePainter.h"
 
 #include "ImageCanvas.h"
+#include "model/SurfaceItem.h"
 #include "model/SurfaceModel.h"
+#include "model/TObjectData.h"
 #include "platform/bmp/BmpCodec.h"
+#include "render/TextStyles.h"
 
 #include <gtest/gtest.h>
 
@@ -105,4 +108,35 @@ TEST(SurfacePainter, GridDotsEveryGridStepFromPixelOne)
     ImageCanvas ic(40, 30);
     editing::paintSurface(ic.c(), s.s, 200);
     EXPECT_EQ(ic.done(), img);
+}
+
+// Each object shows only within its control area, as on the screen, in the open dialog's
+// preview and in the wizard's: a long word in a narrow frame is cut off at the frame, and
+// an object that lies partly off the face is cut off at the face's edge.
+TEST(SurfacePainter, ObjectsAreCutOffAtTheirFrames)
+{
+    model::SurfaceModel s;
+    s.setSize(QSize(200, 120));
+    s.setShowGrid(false);
+    s.setShowMargins(false);
+    model::SurfaceItem *text = s.addItem(model::SurfaceItem::Type::PaintBox);
+    text->setBounds(20, 20, 50, 40);
+    text->setData(std::make_unique<model::TObjectData>(text, model::ObjectKind::Text));
+    text->data()->Lines = {QStringLiteral("WWWWWWWWWWWWWWWW")};
+    text->data()->Font = rendertest::testFont(-24);
+    text->data()->TextStyle = render::TextStyleNoWrap;
+
+    ImageCanvas ic(400, 120); // wider than the face: what lies beyond it would show
+    editing::paintSurface(ic.c(), s, 100);
+    const QImage &img = ic.done();
+    EXPECT_GT(rendertest::inkCount(img, text->bounds()), 50);
+    EXPECT_EQ(rendertest::inkBox(img).united(text->bounds()), text->bounds());
+
+    // Moved so that it runs over the right edge of the face, with room to show its text.
+    text->setBounds(170, 20, 200, 40);
+    ImageCanvas over(400, 120);
+    editing::paintSurface(over.c(), s, 100);
+    const QImage &overImg = over.done();
+    EXPECT_GT(rendertest::inkCount(overImg, QRect(170, 20, 30, 40)), 20);
+    EXPECT_EQ(rendertest::inkCount(overImg, QRect(200, 0, 200, 120)), 0);
 }

@@ -271,6 +271,46 @@ TEST(LayoutPreviewGeometry, NothingForHeadingsAndBlanksAndBoundedForDamagedRecor
 
 // ---- printing extent ----
 
+// A layout is refused for printing only when a card starts at or beyond the edge of the
+// paper whichever way up it is turned; cards that reach over the edge still print (cut off).
+TEST(LayoutPrintSheet, CardsBeyondTheEdgeOfTheSheetAreRefusedWithTheLayoutChecksMessage)
+{
+    const QString columns = invalidLayoutMessage()
+                            + QStringLiteral("\n\nThe left margin, the width and the space between columns put "
+                                             "cards beyond the edge of the sheet.");
+    const QString rows = invalidLayoutMessage()
+                         + QStringLiteral("\n\nThe top margin, the height and the space between rows put cards "
+                                          "beyond the edge of the sheet.");
+    const uint32_t huge = 0xFFFFFFFFu;
+    const struct {
+        const char *what;
+        LayoutRecord layout;
+        QString message;
+    } cases[] = {
+        // 2 x 5 cards of 3.5 x 2 in on Letter, upright: 850 x 1100.
+        {"business cards", makeLayout("x", 5, 2, 350, 200, 50, 75), QString()},
+        {"over the bottom edge", makeLayout("x", 5, 2, 350, 200, 299, 75), QString()},
+        {"last row at the bottom edge", makeLayout("x", 5, 2, 350, 200, 300, 75), rows},
+        {"row gap of 0.5 in", makeLayout("x", 5, 2, 350, 200, 50, 75, 0, 50), QString()},
+        {"row gap too wide", makeLayout("x", 5, 2, 350, 200, 50, 75, 0, 63), rows},
+        // The left margin counted twice turns the sheet: 1100 wide.
+        {"left margin 4 in", makeLayout("x", 3, 2, 350, 200, 50, 400), QString()},
+        {"left margin 7.5 in", makeLayout("x", 3, 2, 350, 200, 50, 750), columns},
+        // Turned by the landscape rule (700 + 2 x 100 > 875), where the last row would
+        // start at the bottom edge; upright every card starts on the paper.
+        {"landscape by the rule, fits upright", makeLayout("x", 5, 2, 350, 200, 50, 100), QString()},
+        {"left margin from a damaged file", makeLayout("x", 5, 2, 350, 200, 50, huge), columns},
+        {"top margin from a damaged file", makeLayout("x", 5, 2, 350, 200, huge, 75), rows},
+        {"column gap from a damaged file", makeLayout("x", 5, 2, 350, 200, 50, 75, huge), columns},
+        {"row gap from a damaged file", makeLayout("x", 5, 2, 350, 200, 50, 75, 0, huge), rows},
+        {"one column with a huge gap", makeLayout("x", 5, 1, 350, 200, 50, 75, huge), QString()},
+        {"counts from a damaged file", makeLayout("x", huge, huge, 350, 200, 50, 75), columns},
+        {"no cards", makeLayout("x", 0, 2, 350, 200, 50, huge), QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(offSheetMessage(c.layout).toStdString(), c.message.toStdString()) << c.what;
+}
+
 TEST(LayoutPrintSheet, LandscapeWhenColumnsWithBothMarginsNeedIt)
 {
     const struct { uint32_t columns, width, left, colSpace; QSize sheet; } cases[] = {

@@ -298,6 +298,9 @@ TEST(StockTemplates, TheInstalledLibrary)
     EXPECT_EQ(c.templates, 1756);
     EXPECT_EQ(c.usable, 476);
     EXPECT_EQ(c.usable + c.leftOut(), c.templates);
+    // Every usable layout can be printed: none puts a card beyond the edge of its sheet.
+    for (const StockLayout &l : lib.layouts)
+        EXPECT_EQ(offSheetMessage(l.record), QString()) << l.name().toStdString();
     for (const char *part : {"8371", "5371"}) {
         SCOPED_TRACE(part);
         const StockLayout *l = findLayout(lib, "Avery", QLatin1String(part));

@@ -2,10 +2,12 @@
 // geometry, second-face mirroring, and elements drawn from the job's own region surfaces.
 #include "print/TPrintJob.h"
 
+#include "ImageCanvas.h"
 #include "document/DesignDocument.h"
 #include "model/SurfaceItem.h"
 #include "model/TObjectData.h"
 #include "platform/bmp/BmpCodec.h"
+#include "render/TextStyles.h"
 
 #include <gtest/gtest.h>
 
@@ -354,4 +356,73 @@ TEST(PrintJob, BackgroundFillsTheMarginRectangleScaledToTheElement)
     EXPECT_EQ(page.pixelColor(150 + 15, 100 + 15), QColor(Qt::white));
     EXPECT_EQ(page.pixelColor(150 + 700 - 25, 100 + 400 - 25), QColor(Qt::red));
     EXPECT_EQ(page.pixelColor(150 + 700 - 15, 100 + 400 - 25), QColor(Qt::white));
+}
+
+// A card's drawing stops at its edge (the crop line) and each object at its frame, in
+// print and in the preview: a box that runs 150 units over the right edge of the card and
+// a long word in a narrow frame. Only position 1 is printed, so any ink beyond the first
+// card came from it.
+TEST(PrintJob, CardsAndObjectsAreCutOffAtTheirEdges)
+{
+    document::DesignDocument doc;
+    ASSERT_EQ(doc.createBlank(makeLayout(2, 5, 350, 200, 75, 50), 1), 1);
+    blackBox(doc.manager(), QRect(300, 120, 200, 40));
+    model::SurfaceItem *text = doc.manager()->NewText(20, 20);
+    text->setBounds(20, 20, 50, 40);
+    text->data()->Lines = {QStringLiteral("WWWWWWWWWWWWWWWW")};
+    text->data()->Font = plat::LogFont::fromPoints(rendertest::testFontFamily(), 18);
+    text->data()->TextStyle = render::TextStyleNoWrap;
+    text->data()->ColorFG = 0;
+
+    TPrintJob job(doc);
+    ASSERT_TRUE(job.SaveCurrentRegion());
+    TPreviewPrinter engine;
+    job.Configure(engine, ComputePrintSetup(doc.layout(), false));
+    ImageTarget target(letter100());
+    ASSERT_TRUE(job.PrintSide(engine, target, 0, 1, 1));
+    ASSERT_EQ(target.pages().size(), 1u);
+    const QImage &page = target.pages()[0];
+    const QRect card(75, 50, 350, 200);
+    const QRect textFrame(95, 70, 50, 40);
+    EXPECT_EQ(page.pixelColor(card.right(), 190), QColor(Qt::black)) << "the box reaches the card's edge";
+    EXPECT_EQ(rendertest::inkCount(page, page.rect()) - rendertest::inkCount(page, card), 0);
+    EXPECT_GT(rendertest::inkCount(page, textFrame), 50);
+    EXPECT_EQ(rendertest::inkCount(page, QRect(card.x(), card.y(), 350, 100)), rendertest::inkCount(page, textFrame));
+
+    // The preview draws the same page at half size through its own mapping.
+    engine.InitNonGenerated(1, 1, letter100());
+    job.previewing = true;
+    rendertest::ImageCanvas preview(425, 550);
+    preview.c().setMapMode(gdi::MapMode::Anisotropic);
+    preview.c().setWindowExt(QSize(850, 1100));
+    preview.c().setViewportExt(QSize(425, 550));
+    engine.DrawNonGeneratedPage(preview.c(), 0, true, QSizeF(0.5, 0.5));
+    const QImage &half = preview.done();
+    const QRect halfCard(37, 25, 176, 101);
+    EXPECT_GT(rendertest::inkCount(half, halfCard), 500);
+    EXPECT_EQ(rendertest::inkCount(half, half.rect()) - rendertest::inkCount(half, halfCard), 0);
+    EXPECT_EQ(rendertest::inkCount(half, QRect(37, 25, 176, 50)), rendertest::inkCount(half, QRect(46, 34, 27, 22)));
+}
+
+TEST(PrintJob, ARegionsDrawingStopsAtTheFold)
+{
+    // Side-fold card: 700 x 200 elements, regions 350 x 200. A box on the Inside Cover runs
+    // 150 units past the fold into the Inside, which stays empty.
+    document::DesignDocument doc;
+    ASSERT_EQ(doc.createBlank(makeLayout(1, 5, 700, 200, 75, 50, 0, 0, 1, 1), 1), 1);
+    ASSERT_TRUE(doc.switchRegion(1)); // Inside Cover
+    blackBox(doc.manager(), QRect(300, 50, 200, 50));
+
+    TPrintJob job(doc);
+    ASSERT_TRUE(job.SaveCurrentRegion());
+    TPreviewPrinter engine;
+    job.Configure(engine, ComputePrintSetup(doc.layout(), false));
+    ImageTarget target(letter100());
+    ASSERT_TRUE(job.PrintSide(engine, target, 0, 1, 1));
+    ASSERT_EQ(target.pages().size(), 1u);
+    const QImage &page = target.pages()[0];
+    // The fold of the first element is at x = 75 + 350.
+    EXPECT_EQ(page.pixelColor(424, 125), QColor(Qt::black));
+    EXPECT_EQ(page.pixelColor(425, 125), QColor(Qt::white));
+    EXPECT_EQ(rendertest::inkCount(page, QRect(425, 0, 425, 1100)), 0);
 }

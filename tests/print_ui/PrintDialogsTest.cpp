@@ -9,6 +9,8 @@
 #include "model/SurfaceItem.h"
 #include "model/TObjectData.h"
 
+#include "ModalDialogs.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -349,4 +351,26 @@ TEST(PrintDesign, PrintsThroughTheDialogToThePrinterAndLeavesTheDesignAsItWas)
     });
     EXPECT_FALSE(runPrintDialog(nullptr, doc, options, false));
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// A layout whose margins or gaps put cards beyond the edge of the sheet (here a column gap
+// of 0xFFFFFFFF from a damaged file) would print or preview empty sheets: the command says
+// why with the layout check's message, before the print dialog, and prints nothing.
+TEST(PrintDesign, ALayoutThatPutsCardsOffTheSheetIsRefusedBeforeTheDialog)
+{
+    document::DesignDocument doc;
+    layout::LayoutRecord l = layout::businessCardLayout();
+    l.setColumnSpace(0xFFFFFFFFu);
+    ASSERT_EQ(doc.createBlank(l, 1), 1);
+    settings::TAppOptions options;
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "preview" : "print");
+        // Every box is answered; any other dialog (the print dialog) is rejected and named.
+        testsupport::ModalAnswerer answers(QMessageBox::Ok);
+        EXPECT_FALSE(runPrintDialog(nullptr, doc, options, preview));
+        ASSERT_EQ(answers.texts.size(), 1) << answers.texts.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(answers.texts[0].toStdString(),
+                  "Please enter valid layout settings before clicking OK.\n\nThe left margin, the width and the "
+                  "space between columns put cards beyond the edge of the sheet.");
+    }
 }

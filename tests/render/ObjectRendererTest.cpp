@@ -3,10 +3,14 @@
 #include "ImageCanvas.h"
 #include "model/SurfaceItem.h"
 #include "model/TObjectData.h"
+#include "platform/metafile/EmfRecorder.h"
+#include "platform/metafile/Metafile.h"
 #include "render/ObjectRenderer.h"
 #include "render/TextStyles.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace rendertest;
 using model::ObjectKind::Box;
@@ -293,4 +297,96 @@ TEST(DrawObject, GraphicsGoToThePicturePainter)
     model::TObjectData embedded(&item, model::ObjectKind::Embedded);
     render::DrawObject(ic.c(), QRect(10, 10, 50, 40), embedded, 1, 100);
     EXPECT_TRUE(inkBox(ic.done()).isEmpty());
+}
+
+// An object shows only within its control area, as a control on the surface cuts off what
+// it paints: a long word in a narrow frame, a shadow or a rotated line that leaves it, a
+// pen wider than the inset. Each object is drawn at (40, 40) into a larger picture,
+// directly and through a recorded metafile (what export writes), and nothing of it
+// may show outside; yet it must show up to its edges, and the canvas keeps no clip.
+TEST(DrawObject, NothingShowsOutsideTheControlArea)
+{
+    struct Case {
+        const char *what;
+        char kind;
+        QSize size;
+        std::function<void(model::TObjectData &)> set;
+        bool reachesEveryEdge; // the clipped drawing still fills the whole area's border
+    };
+    auto text = [](const char *line, uint32_t style, int justify, int rotation, int dx) {
+        return [=](model::TObjectData &d) {
+            d.Lines = {QString::fromLatin1(line)};
+            d.Font = testFont(-24);
+            d.TextStyle = style;
+            d.Style = justify;
+            d.Rotation = rotation;
+            d.ShadowDX = dx;
+            d.ColorBG = 0x808080;
+        };
+    };
+    const Case cases[] = {
+        {"long line, no wrap", Text, {60, 40}, text("WWWWWWWWWWWWWWWWWW", render::TextStyleNoWrap, 0, 0, 0), false},
+        {"long word, wrapped", Text, {60, 40}, text("Wwwwwwwwwwwwwwwwwwwwww", render::TextStyleWrap, 0, 0, 0), false},
+        {"shadow beyond the right edge", Text, {120, 40}, text("WW", render::TextStyleNoWrap, 2, 0, 30), false},
+        {"turned a quarter", Text, {200, 30}, text("WWWWWWWW", render::TextStyleNoWrap, 0, 900, 0), false},
+        {"box with a 20 pixel pen", Box, {100, 60}, [](model::TObjectData &d) { d.LineSize = 20; }, true},
+        {"ellipse with a 20 pixel pen", Ellipse, {100, 60}, [](model::TObjectData &d) { d.LineSize = 20; }, false},
+        {"line with a 30 pixel pen", Line, {100, 60}, [](model::TObjectData &d) { d.LineSize = 30; d.LineType = 0; }, false},
+    };
+    const QSize picture(400, 300);
+    for (const Case &c : cases) {
+        for (const bool recorded : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (recorded ? ", recorded" : ", direct"));
+            model::SurfaceItem item{nullptr, model::SurfaceItem::Type::PaintBox, 1};
+            model::TObjectData data(&item, c.kind);
+            item.setBounds(QRect(QPoint(40, 40), c.size));
+            c.set(data);
+            const QRect r = item.bounds();
+            ImageCanvas ic(picture.width(), picture.height());
+            auto drawAll = [&](gdi::Canvas &canvas) {
+                render::DrawObject(canvas, r, data, 1, 100);
+                // Drawn after the object: no clip is left behind.
+                canvas.fillRect(QRect(380, 280, 10, 10), gdi::Brush{gdi::BrushStyle::Solid, 0, 0});
+            };
+            if (recorded) {
+                plat::metafile::EmfRecorder rec(picture);
+                drawAll(rec);
+                ASSERT_TRUE(plat::metafile::playMetafile(ic.c(), rec.finish(), QRectF(QPointF(0, 0), QSizeF(picture))));
+            } else {
+                drawAll(ic.c());
+            }
+            const QImage &img = ic.done();
+            EXPECT_GT(inkCount(img, r), 20) << "the object is drawn";
+            EXPECT_EQ(inkCount(img, QRect(QPoint(0, 0), picture)) - inkCount(img, r) - inkCount(img, QRect(380, 280, 10, 10)), 0);
+            EXPECT_EQ(inkCount(img, QRect(380, 280, 10, 10)), 100);
+            if (c.reachesEveryEdge) {
+                EXPECT_EQ(inkBox(img, r), r) << "the pen is cut off, not narrowed";
+            }
+        }
+    }
+}
+
+// A metafile picture may draw beyond its frame, and may lift its own clip ("no clip")
+// before doing so; either way the graphic shows only within its rectangle.
+TEST(DrawObject, AMetafileGraphicStaysWithinItsFrame)
+{
+    for (const bool liftsItsClip : {false, true}) {
+        SCOPED_TRACE(liftsItsClip ? "after lifting its clip" : "plainly");
+        plat::metafile::EmfRecorder rec(QSize(50, 40));
+        if (liftsItsClip) {
+            rec.intersectClipRect(QRect(10, 10, 10, 10));
+            rec.resetClip();
+        }
+        rec.fillRect(QRect(-40, -40, 130, 120), gdi::Brush{gdi::BrushStyle::Solid, 0, 0});
+        model::SurfaceItem item(nullptr, model::SurfaceItem::Type::Image, 7);
+        item.setBounds(40, 40, 50, 40);
+        item.setPicture(plat::Picture::metafile(rec.finish()));
+        model::TObjectData data(&item, model::ObjectKind::Graphic);
+
+        ImageCanvas ic(200, 200);
+        render::DrawObject(ic.c(), item.bounds(), data, 1, 100);
+        const QImage &img = ic.done();
+        EXPECT_EQ(inkCount(img, item.bounds()), 50 * 40);
+        EXPECT_EQ(inkCount(img, img.rect()), 50 * 40);
+    }
 }

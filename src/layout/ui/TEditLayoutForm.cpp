@@ -202,10 +202,20 @@ void TEditLayoutForm::OkBtnClick()
     LayoutRecord edited = m_record;
     LayoutField bad = LayoutField::None;
     switch (applyLayoutFields(f, &edited, &bad)) {
-    case LayoutFieldsResult::Ok:
+    case LayoutFieldsResult::Ok: {
+        // Margins or gaps that put cards beyond the paper could never be printed.
+        const QString offSheet = offSheetMessage(edited);
+        if (!offSheet.isEmpty()) {
+            QLineEdit *e = offSheet.contains(QLatin1String("columns")) ? m_left : m_top;
+            e->setFocus();
+            e->selectAll();
+            showError(offSheet);
+            return;
+        }
         m_record = edited;
         accept();
         return;
+    }
     case LayoutFieldsResult::RegionSize:
         m_width->setFocus();
         showError(regionSizeDialogMessage(f.metric));

@@ -89,6 +89,19 @@ public:
     }
     void end() { m_canvas.restoreDC(m_baseLevel); }
 
+    // The clip a metafile starts with is the frame it is played into: "no clip" inside
+    // the metafile returns to that frame, so a picture never draws beyond its rectangle.
+    void resetClip()
+    {
+        m_canvas.resetClip();
+        if (m_frame.isEmpty())
+            return;
+        const QTransform now = m_canvas.worldTransform();
+        m_canvas.setWorldTransform(m_base);
+        m_canvas.intersectClipRect(m_frame.toAlignedRect());
+        m_canvas.setWorldTransform(now);
+    }
+
 protected:
     struct State {
         Mapping map;
@@ -225,6 +238,7 @@ protected:
     QTransform m_base;
     QTransform m_placement;
     QTransform m_current;
+    QRectF m_frame; // the rectangle the metafile is played into, in the caller's coordinates
     State m_state;
     std::vector<State> m_stack;
     int m_baseLevel = 0;
@@ -241,6 +255,7 @@ public:
     EmfPlayer(gdi::Canvas &c, const QByteArray &bytes, const ParsedEmf &emf, const QRectF &dest)
         : Player(c), m_bytes(bytes), m_emf(emf)
     {
+        m_frame = dest;
         const EmfHeader &h = emf.header;
         m_pxPerMmX = (h.devicePixels.width() > 0 && h.deviceMm.width() > 0) ? double(h.devicePixels.width()) / h.deviceMm.width() : 96 / 25.4;
         m_pxPerMmY = (h.devicePixels.height() > 0 && h.deviceMm.height() > 0) ? double(h.devicePixels.height()) / h.deviceMm.height() : 96 / 25.4;
@@ -499,7 +514,7 @@ private:
         case emr::EXTSELECTCLIPRGN: {
             const uint32_t cb = u32(8), mode = u32(12);
             if (mode == 5 && cb == 0) { // RGN_COPY without a region: the default clip
-                c.resetClip();
+                resetClip();
                 return;
             }
             // Region data: a 32-byte header whose bound (device units) is used.
@@ -510,7 +525,7 @@ private:
             if (!dev.isInvertible())
                 return;
             if (mode == 5)
-                c.resetClip();
+                resetClip();
             const QRectF limit(-kMaxCoord, -kMaxCoord, 2.0 * kMaxCoord, 2.0 * kMaxCoord);
             const QRectF logical = dev.inverted().mapRect(QRectF(bound)).intersected(limit);
             if (!logical.isValid())
@@ -670,6 +685,7 @@ public:
     WmfPlayer(gdi::Canvas &c, const QByteArray &bytes, const ParsedWmf &wmf, const QRectF &dest)
         : Player(c), m_bytes(bytes), m_wmf(wmf), m_dest(dest)
     {
+        m_frame = dest;
         m_objects.resize(std::max<int>(wmf.header.numObjects, 1));
         // The window starts as the placeable box, or as the first window the metafile
         // sets, so that the picture fills dest.
@@ -880,7 +896,7 @@ private:
             return;
         case wmf::SELECTCLIPREGION:
             if (hasWords(1) && uw(0) == 0)
-                c.resetClip();
+                resetClip();
             return;
         case wmf::INTERSECTCLIPRECT:
             if (hasWords(4))

@@ -3,6 +3,7 @@
 #include "settings/AppOptions.h"
 #include "settings/PrinterAlignment.h"
 #include "document/DesignDocument.h"
+#include "layout/LayoutFile.h"
 #include "print/TPrintJob.h"
 #include "print/ui/TPreviewForm.h"
 #include "print/ui/TPrintForm.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QWidget>
 
@@ -69,6 +71,12 @@ bool runPrintDialog(QWidget *parent, document::DesignDocument &doc, const settin
     if (perSheet64 <= 0 || perSheet64 > 100000)
         return false;
     const int perSheet = int(perSheet64);
+    // Margins or gaps no sheet holds would print empty sheets: say so before anything.
+    const QString layoutMessage = layout::offSheetMessage(l);
+    if (!layoutMessage.isEmpty()) {
+        QMessageBox::critical(parent, QStringLiteral("Print"), layoutMessage);
+        return false;
+    }
 
     // The records of the data file as the design window opened it.
     const vardata::TDataReader *reader = doc.dataReader();
