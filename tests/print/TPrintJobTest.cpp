@@ -205,6 +205,20 @@ void printFoldedBoxes(const layout::LayoutRecord &layout, int last, QImage *insi
     *inside = target.pages()[0];
     *outside = target.pages()[1];
 }
+
+// The first side of `doc` (cards 1 to `last`) printed at 200 dpi on Letter, where every
+// unit is two device pixels, into *page.
+void printAt200Dpi(document::DesignDocument &doc, int last, QImage *page)
+{
+    TPrintJob job(doc);
+    ASSERT_TRUE(job.SaveCurrentRegion());
+    TPreviewPrinter engine;
+    job.Configure(engine, ComputePrintSetup(doc.layout(), false));
+    ImageTarget target(DeviceValues{200, 200, 1700, 2200, 0, 0});
+    ASSERT_TRUE(job.PrintSide(engine, target, 0, 1, last));
+    ASSERT_EQ(target.pages().size(), 1u);
+    *page = target.pages()[0];
+}
 } // namespace
 
 TEST(PrintJob, DrawsFromItsOwnRegionSurfacesAndLeavesTheEditingSurfaceAlone)
@@ -305,14 +319,9 @@ TEST(PrintJob, GraphicsPrintTheirPictureOverTheirFrameOnEveryCard)
     hidden->setBounds(220, 50, 100, 50);
     hidden->data()->Flags |= model::ObjectFlag::NonPrinting;
 
-    TPrintJob job(doc);
-    ASSERT_TRUE(job.SaveCurrentRegion());
-    TPreviewPrinter engine;
-    job.Configure(engine, ComputePrintSetup(doc.layout(), false));
     // 200 dpi: every unit is two device pixels; element 1 at (150, 100), element 2 at (850, 100).
-    ImageTarget target(DeviceValues{200, 200, 1700, 2200, 0, 0});
-    ASSERT_TRUE(job.PrintSide(engine, target, 0, 1, 2));
-    const QImage &page = target.pages()[0];
+    QImage page;
+    ASSERT_NO_FATAL_FAILURE(printAt200Dpi(doc, 2, &page));
     for (int card : {150, 850}) {
         SCOPED_TRACE(card);
         // The frame: (card + 200 .. card + 399, 200 .. 299).
@@ -335,14 +344,9 @@ TEST(PrintJob, BackgroundFillsTheMarginRectangleScaledToTheElement)
     red.fill(Qt::red);
     doc.surface()->setBackground(plat::Picture::bitmap(plat::bmp::encodeBmpFile(red, 24)));
     doc.surface()->setMargins(10, 10, 10, 10);
-    TPrintJob job(doc);
-    ASSERT_TRUE(job.SaveCurrentRegion());
-    TPreviewPrinter engine;
-    job.Configure(engine, ComputePrintSetup(doc.layout(), false));
     // 200 dpi: every unit is two device pixels.
-    ImageTarget target(DeviceValues{200, 200, 1700, 2200, 0, 0});
-    ASSERT_TRUE(job.PrintSide(engine, target, 0, 1, 1));
-    const QImage &page = target.pages()[0];
+    QImage page;
+    ASSERT_NO_FATAL_FAILURE(printAt200Dpi(doc, 1, &page));
     // Element 1 at (150, 100) device pixels; the background from margin 10 (20 pixels).
     EXPECT_EQ(page.pixelColor(150 + 25, 100 + 25), QColor(Qt::red));
     EXPECT_EQ(page.pixelColor(150 + 15, 100 + 15), QColor(Qt::white));
