@@ -7,6 +7,8 @@
 // fields of the data file ("Dear {-TEXTFIELD-0-}," inside a longer text for the line).
 //
 //   bench_merge [records] [dpi] [rounds] [csv|dbf]     (defaults 10000, 300, 3, csv)
+#include "TextItems.h"
+
 #include "document/DesignDocument.h"
 #include "model/SurfaceItem.h"
 #include "model/TObjectData.h"
@@ -35,19 +37,16 @@ QString writeDesign(const QString &file, bool merged, const QString &dataFile)
     if (doc.createBlank(layout::businessCardLayout(), 1) != 1)
         return {};
     model::TObjectManager *m = doc.manager();
-    auto text = [&](int top, int height, const QString &line, unsigned style) {
-        model::SurfaceItem *t = m->NewText(20, top);
-        t->setBounds(20, top, 300, height);
-        t->data()->Lines = {line};
-        t->data()->TextStyle = style;
-    };
-    text(15, 30, merged ? QStringLiteral("{-TEXTFIELD-0-}") : QStringLiteral("Annabel Whitfield-Okoro"),
-         render::TextStyleNoWrap);
-    text(50, 25,
-         merged ? QStringLiteral("Dear {-TEXTFIELD-0-}, {-TEXTFIELD-1-}") : QStringLiteral("Dear Annabel, Springfield"),
-         render::TextStyleNoWrap);
-    text(90, 80, merged ? QStringLiteral("{-TEXTFIELD-2-}") : QStringLiteral("0012345678"),
-         render::TextStyleBarCode | (2u << 8) | (1u << 16));
+    using testsupport::addTextItem;
+    addTextItem(m, QRect(20, 15, 300, 30),
+                merged ? QStringLiteral("{-TEXTFIELD-0-}") : QStringLiteral("Annabel Whitfield-Okoro"),
+                render::TextStyleNoWrap);
+    addTextItem(m, QRect(20, 50, 300, 25),
+                merged ? QStringLiteral("Dear {-TEXTFIELD-0-}, {-TEXTFIELD-1-}")
+                       : QStringLiteral("Dear Annabel, Springfield"),
+                render::TextStyleNoWrap);
+    addTextItem(m, QRect(20, 90, 300, 80), merged ? QStringLiteral("{-TEXTFIELD-2-}") : QStringLiteral("0012345678"),
+                render::TextStyleBarCode | (2u << 8) | (1u << 16));
     model::SurfaceItem *box = m->NewBox(280, 20);
     box->setBounds(280, 20, 50, 50);
     box->data()->Style = 1;

@@ -12,6 +12,8 @@
 //
 // OSTRAVEL_BENCH_EXE=<program> times another build of the program (an earlier one, for a
 // before-and-after comparison on the same design).
+#include "TextItems.h"
+
 #include "document/DesignDocument.h"
 #include "model/SurfaceItem.h"
 #include "model/TObjectData.h"
@@ -42,16 +44,13 @@ QString writeCopiesDesign(const QString &dir)
 
     plat::LogFont bold = plat::LogFont::fromPoints(QStringLiteral("DejaVu Sans"), 12);
     bold.weight = 700;
-    model::SurfaceItem *name = m->NewText(25, 20);
-    name->setBounds(25, 20, 300, 70);
-    name->data()->Lines = {QStringLiteral("Jane Example\r\nSales Director")};
-    name->data()->TextStyle = render::TextStyleNoWrap;
+    using testsupport::addTextItem;
+    model::SurfaceItem *name = addTextItem(m, QRect(25, 20, 300, 70), QStringLiteral("Jane Example\r\nSales Director"),
+                                           render::TextStyleNoWrap);
     name->data()->Font = bold;
 
-    model::SurfaceItem *bar = m->NewText(25, 100);
-    bar->setBounds(25, 100, 300, 70);
-    bar->data()->Lines = {QStringLiteral("CARD-0001")};
-    bar->data()->TextStyle = render::TextStyleBarCode | (2u << 8) | (1u << 16);
+    model::SurfaceItem *bar = addTextItem(m, QRect(25, 100, 300, 70), QStringLiteral("CARD-0001"),
+                                          render::TextStyleBarCode | (2u << 8) | (1u << 16));
     bar->data()->Font = plat::LogFont::fromPoints(QStringLiteral("DejaVu Sans"), 8);
 
     const QString file = dir + QStringLiteral("/copies.bcp");
@@ -77,20 +76,11 @@ QString writeDesign(const QString &dir)
     }
     doc.surface()->setBackground(plat::Picture::bitmap(plat::bmp::encodeBmpFile(bg, 24)));
 
-    model::SurfaceItem *name = m->NewText(20, 15);
-    name->setBounds(20, 15, 300, 30);
-    name->data()->Lines = {QStringLiteral("Ostravel Printing Works")};
-    name->data()->TextStyle = render::TextStyleNoWrap;
-
-    model::SurfaceItem *counter = m->NewText(20, 50);
-    counter->setBounds(20, 50, 200, 25);
-    counter->data()->Lines = {QStringLiteral("{-_00001_-}")};
-    counter->data()->TextStyle = render::TextStyleNoWrap;
-
-    model::SurfaceItem *bar = m->NewText(20, 90);
-    bar->setBounds(20, 90, 250, 80);
-    bar->data()->Lines = {QStringLiteral("{-_00001_-}")};
-    bar->data()->TextStyle = render::TextStyleBarCode | (2u << 8) | (1u << 16);
+    using testsupport::addTextItem;
+    addTextItem(m, QRect(20, 15, 300, 30), QStringLiteral("Ostravel Printing Works"), render::TextStyleNoWrap);
+    addTextItem(m, QRect(20, 50, 200, 25), QStringLiteral("{-_00001_-}"), render::TextStyleNoWrap);
+    addTextItem(m, QRect(20, 90, 250, 80), QStringLiteral("{-_00001_-}"),
+                render::TextStyleBarCode | (2u << 8) | (1u << 16));
 
     model::SurfaceItem *box = m->NewBox(280, 20);
     box->setBounds(280, 20, 50, 50);

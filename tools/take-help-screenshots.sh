@@ -10,19 +10,9 @@ cd "$(dirname "$0")/.."
 export BUILD=${BUILD:-build/default}
 out=resources/help/images
 mkdir -p "$out"
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export XDG_CONFIG_HOME="$home/cfg" XDG_DATA_HOME="$home/data" OSTRAVEL_NO_SPLASH=1
+source tools/screenshot-home.sh
+screenshot_home 1000 640
 export ASAN_OPTIONS=detect_leaks=0
-mkdir -p "$XDG_CONFIG_HOME/ostravel/ostravel"
-cat > "$XDG_CONFIG_HOME/ostravel/ostravel/settings.reg" <<'REG'
-[Software\Dravmont\Pelloran\WS]
-"Left"="0"
-"Top"="0"
-"Right"="1000"
-"Bottom"="640"
-"Maximized"="0"
-REG
 
 xvfb-run -a -s "-screen 0 1000x640x24" bash -c '
 set -u

@@ -9,18 +9,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export BUILD=${BUILD:-build/default}
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export HOME_DIR="$home" XDG_CONFIG_HOME="$home/cfg" XDG_DATA_HOME="$home/data" OSTRAVEL_NO_SPLASH=1
-mkdir -p "$XDG_CONFIG_HOME/ostravel/ostravel" "$XDG_DATA_HOME/ostravel/ostravel"
-cat > "$XDG_CONFIG_HOME/ostravel/ostravel/settings.reg" <<'REG'
-[Software\Dravmont\Pelloran\WS]
-"Left"="0"
-"Top"="0"
-"Right"="1000"
-"Bottom"="700"
-"Maximized"="0"
-REG
+source tools/screenshot-home.sh
+screenshot_home 1000 700
+export HOME_DIR="$home"
+mkdir -p "$XDG_DATA_HOME/ostravel/ostravel"
 
 xvfb-run -a -s "-screen 0 1000x700x24" bash -c '
 set -e

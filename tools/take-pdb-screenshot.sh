@@ -8,25 +8,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=$(realpath "${1:-build/default/ostravel}")
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export XDG_CONFIG_HOME="$home/cfg" XDG_DATA_HOME="$home/data" OSTRAVEL_NO_SPLASH=1
-mkdir -p "$XDG_CONFIG_HOME/ostravel/ostravel"
+source tools/screenshot-home.sh
 # A small main window, no design wizard at start.
-cat > "$XDG_CONFIG_HOME/ostravel/ostravel/settings.reg" <<'REG'
-[Software\Dravmont\Pelloran\WS]
-"Left"="0"
-"Top"="0"
-"Right"="900"
-"Bottom"="640"
-"Maximized"="0"
-[Software\Dravmont\Pelloran\Ostravel\Options\General]
-"PromptOnDelete"=dword:00000001
-"SelectReturn"=dword:00000001
-"MetricUnits"=dword:00000000
-"ReduceColor"=dword:00000001
-"ShowDesignWizard"=dword:00000000
-REG
+screenshot_home 900 640
+general_options 1
 printf '%s\r\n' \
   '"Margit","Halvorsen","Fjordline Tours","Sales Manager","Strandgata 14|5013 Bergen","","+47 55 31 20 00","","margit@fjordline.example","","","",""' \
   '"Tomas","Aguilar","Aguilar & Hijos","Owner","Calle Mayor 7|28013 Madrid","","+34 91 555 0142","","tomas@aguilar.example","","","",""' \

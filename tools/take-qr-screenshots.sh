@@ -11,24 +11,11 @@ cd "$(dirname "$0")/.."
 build=${1:-build/default}
 program=$(realpath "$build/ostravel")
 QT_QPA_PLATFORM=offscreen "$build/tests/make_qr_card" docs/qr-card.bcp >/dev/null
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export XDG_CONFIG_HOME="$home/cfg" XDG_DATA_HOME="$home/data" OSTRAVEL_NO_SPLASH=1
+source tools/screenshot-home.sh
+screenshot_home 1280 720
 export ASAN_OPTIONS=detect_leaks=0
-mkdir -p "$XDG_CONFIG_HOME/ostravel/ostravel"
-cat > "$XDG_CONFIG_HOME/ostravel/ostravel/settings.reg" <<'REG'
-[Software\Dravmont\Pelloran\WS]
-"Left"="0"
-"Top"="0"
-"Right"="1280"
-"Bottom"="720"
-"Maximized"="0"
-[Software\Dravmont\Pelloran\Ostravel\Options\General]
-"PromptOnDelete"=dword:00000001
-"SelectReturn"=dword:00000001
-"MetricUnits"=dword:00000000
-"ReduceColor"=dword:00000000
-"ShowDesignWizard"=dword:00000000
+general_options 0
+cat >> "$settings" <<'REG'
 [Software\Dravmont\Pelloran\Ostravel\PrinterAlignment]
 "(PDF file)"="10,-5"
 REG

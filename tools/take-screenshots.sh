@@ -7,20 +7,10 @@
 # program (for example build/asan/ostravel).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export XDG_CONFIG_HOME="$home/cfg" XDG_DATA_HOME="$home/data" OSTRAVEL_NO_SPLASH=1
-export OSTRAVEL_BIN="${OSTRAVEL_BIN:-build/default/ostravel}" ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
-mkdir -p "$XDG_CONFIG_HOME/ostravel/ostravel"
+source tools/screenshot-home.sh
 # A window that fills the virtual screen.
-cat > "$XDG_CONFIG_HOME/ostravel/ostravel/settings.reg" <<'REG'
-[Software\Dravmont\Pelloran\WS]
-"Left"="0"
-"Top"="0"
-"Right"="1000"
-"Bottom"="640"
-"Maximized"="0"
-REG
+screenshot_home 1000 640
+export OSTRAVEL_BIN="${OSTRAVEL_BIN:-build/default/ostravel}" ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 xvfb-run -a -s "-screen 0 1000x640x24" bash -c '
 "$OSTRAVEL_BIN" docs/showcase.bcp & pid=$!
 sleep 5

@@ -1,9 +1,9 @@
 // A merged design printed to PDF by the command line and read back with pdftotext: every
 // card carries its own record, bar codes encode it, and `info --json` describes the data
 // file.
+#include "TextItems.h"
+
 #include "document/DesignDocument.h"
-#include "model/SurfaceItem.h"
-#include "model/TObjectData.h"
 #include "render/TextStyles.h"
 
 #include <gtest/gtest.h>
@@ -95,15 +95,11 @@ protected:
         if (doc.createBlank(layout::businessCardLayout(), 1) != 1)
             return {};
         model::TObjectManager *m = doc.manager();
-        auto text = [&](int top, int height, const QString &line, unsigned style) {
-            model::SurfaceItem *t = m->NewText(20, top);
-            t->setBounds(20, top, 300, height);
-            t->data()->Lines = {line};
-            t->data()->TextStyle = style;
-        };
-        text(20, 30, QStringLiteral("{-TEXTFIELD-0-}"), render::TextStyleNoWrap);
-        text(55, 30, QStringLiteral("Dear {-TEXTFIELD-1-}"), render::TextStyleNoWrap);
-        text(100, 80, QStringLiteral("{-TEXTFIELD-2-}"), render::TextStyleBarCode | (2u << 8) | (1u << 16));
+        using testsupport::addTextItem;
+        addTextItem(m, QRect(20, 20, 300, 30), QStringLiteral("{-TEXTFIELD-0-}"), render::TextStyleNoWrap);
+        addTextItem(m, QRect(20, 55, 300, 30), QStringLiteral("Dear {-TEXTFIELD-1-}"), render::TextStyleNoWrap);
+        addTextItem(m, QRect(20, 100, 300, 80), QStringLiteral("{-TEXTFIELD-2-}"),
+                    render::TextStyleBarCode | (2u << 8) | (1u << 16));
         doc.setDataFileName(dataFile);
         const QString name = m_dir.filePath(QStringLiteral("merge.bcp"));
         return doc.save(name) ? name : QString();

@@ -4,6 +4,7 @@
 // every element and crop mark by exactly 0.10 in right and 0.05 in up; offsets are kept
 // per printer. A design with a data file gives every card its own record's code, contact
 // cards of field markers included.
+#include "ImageCanvas.h"
 #include "QrDecode.h"
 
 #include "contacts/PersonalData.h"
@@ -30,6 +31,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+using rendertest::differencesAfterShift;
 
 namespace {
 
@@ -117,18 +120,6 @@ std::vector<Word> words(const QString &pdf)
         out.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3)});
     }
     return out;
-}
-
-int differencesAfterShift(const QImage &base, const QImage &moved, int dx, int dy)
-{
-    int diff = 0;
-    const int x0 = std::max(0, -dx), x1 = std::min(base.width(), moved.width() - dx);
-    for (int y = std::max(0, -dy); y < base.height() && y + dy < moved.height(); ++y) {
-        const uchar *a = base.constScanLine(y), *b = moved.constScanLine(y + dy);
-        for (int x = x0; x < x1; ++x)
-            diff += a[x] != b[x + dx];
-    }
-    return diff;
 }
 
 class QrAndAlignmentPrint : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <QFontDatabase>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace rendertest {
@@ -60,6 +61,18 @@ int inkCount(const QImage &img, const QRect &within)
         for (int x = area.left(); x <= area.right(); ++x)
             n += ink(img, x, y) ? 1 : 0;
     return n;
+}
+
+int differencesAfterShift(const QImage &base, const QImage &moved, int dx, int dy)
+{
+    int diff = 0;
+    const int x0 = std::max(0, -dx), x1 = std::min(base.width(), moved.width() - dx);
+    for (int y = std::max(0, -dy); y < base.height() && y + dy < moved.height(); ++y) {
+        const uchar *a = base.constScanLine(y), *b = moved.constScanLine(y + dy);
+        for (int x = x0; x < x1; ++x)
+            diff += a[x] != b[x + dx];
+    }
+    return diff;
 }
 
 QString testFontFamily()

@@ -27,6 +27,9 @@ bool ink(const QImage &img, int x, int y);
 QRect inkBox(const QImage &img);
 QRect inkBox(const QImage &img, const QRect &within);
 int inkCount(const QImage &img, const QRect &within);
+// How many pixels of `moved` differ from those of `base` moved by (dx, dy) pixels, counted
+// wherever both pages exist; 0 when `moved` is `base` shifted. For 8-bit grey pages.
+int differencesAfterShift(const QImage &base, const QImage &moved, int dx, int dy);
 
 // Loads DejaVu Sans from the fixtures once and returns its family name.
 QString testFontFamily();

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QTemporaryDir;
+
 namespace testsupport {
 
 // Folder holding the test sources (fixtures live beside the suites).
@@ -11,6 +13,9 @@ QString testDataDir();
 QString fixture(const QString &relative);
 QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &bytes);
+// Writes `bytes` as the file `name` in `dir` and returns its path; a file that cannot be
+// written fails the test.
+QString writeFileIn(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);
 
 // Points the program folder (OSTRAVEL_HOME) and the user's settings and data folders at one
 // private temporary folder for the rest of the process, so tests never read or write the

@@ -1,6 +1,8 @@
 // The printer's alignment: one translation of every element and crop mark of a printed
 // page (never of the preview), and the calibration sheet whose outlines are the layout's
 // element positions.
+#include "ImageCanvas.h"
+
 #include "print/CalibrationSheet.h"
 #include "print/PrintTarget.h"
 #include "print/TPreviewPrinter.h"
@@ -13,6 +15,7 @@
 #include <QPainter>
 
 using namespace print;
+using rendertest::differencesAfterShift;
 
 namespace {
 
@@ -45,20 +48,6 @@ QImage printPage(const DeviceValues &dev, QPointF offset, bool preview = false)
     }
     EXPECT_EQ(target.pages().size(), 1u);
     return target.pages().empty() ? QImage() : target.pages().front().convertToFormat(QImage::Format_Grayscale8);
-}
-
-// Whether `moved` is `base` moved by (dx, dy) pixels, compared wherever both exist.
-int differencesAfterShift(const QImage &base, const QImage &moved, int dx, int dy)
-{
-    // Grey pages, compared row by row.
-    int diff = 0;
-    const int x0 = std::max(0, -dx), x1 = std::min(base.width(), moved.width() - dx);
-    for (int y = std::max(0, -dy); y < base.height() && y + dy < moved.height(); ++y) {
-        const uchar *a = base.constScanLine(y), *b = moved.constScanLine(y + dy);
-        for (int x = x0; x < x1; ++x)
-            diff += a[x] != b[x + dx];
-    }
-    return diff;
 }
 
 int darkCount(const QImage &img)

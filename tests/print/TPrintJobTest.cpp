@@ -182,6 +182,45 @@ TEST(SecondFace, FlipModeByCardKind)
 namespace {
 // 100 dpi Letter without offsets: one device pixel is one unit.
 DeviceValues letter100() { return DeviceValues{100, 100, 850, 1100, 0, 0}; }
+
+// A folded card on `layout` whose Inside Cover and Cover each hold a full 350 x 200 black
+// box; both sides are printed (cards 1 to `last`) into *inside and *outside. The job builds
+// a surface of its own for each of the three regions.
+void printFoldedBoxes(const layout::LayoutRecord &layout, int last, QImage *inside, QImage *outside)
+{
+    document::DesignDocument doc;
+    ASSERT_EQ(doc.createBlank(layout, 1), 1);
+    ASSERT_TRUE(doc.switchRegion(1)); // Inside Cover
+    blackBox(doc.manager(), QRect(0, 0, 350, 200));
+    ASSERT_TRUE(doc.switchRegion(2)); // Cover
+    blackBox(doc.manager(), QRect(0, 0, 350, 200));
+
+    TPrintJob job(doc);
+    ASSERT_TRUE(job.SaveCurrentRegion());
+    TPreviewPrinter engine;
+    job.Configure(engine, ComputePrintSetup(doc.layout(), false));
+    ImageTarget target(letter100());
+    ASSERT_TRUE(job.PrintSide(engine, target, 0, 1, last));
+    ASSERT_TRUE(job.PrintSide(engine, target, 1, 1, last));
+    ASSERT_EQ(target.pages().size(), 2u);
+    EXPECT_EQ(job.regionSurfacesBuilt(), 3);
+    *inside = target.pages()[0];
+    *outside = target.pages()[1];
+}
+
+// The first side of `doc` (cards 1 to `last`) printed at 200 dpi on Letter, where every
+// unit is two device pixels, into *page.
+void printAt200Dpi(document::DesignDocument &doc, int last, QImage *page)
+{
+    TPrintJob job(doc);
+    ASSERT_TRUE(job.SaveCurrentRegion());
+    TPreviewPrinter engine;
+    job.Configure(engine, ComputePrintSetup(doc.layout(), false));
+    ImageTarget target(DeviceValues{200, 200, 1700, 2200, 0, 0});
+    ASSERT_TRUE(job.PrintSide(engine, target, 0, 1, last));
+    ASSERT_EQ(target.pages().size(), 1u);
+    *page = target.pages()[0];
+}
 } // namespace
 
 TEST(PrintJob, DrawsFromItsOwnRegionSurfacesAndLeavesTheEditingSurfaceAlone)
@@ -229,24 +268,8 @@ TEST(PrintJob, FoldedCardRegionsTakeTheirHalfOfTheElement)
 {
     // Side-fold card: 700 x 200 elements, regions 350 x 200. Inside Cover (0,0) holds a
     // full black box; Inside (0,1) is empty; Cover (1,0) holds a full box as well.
-    document::DesignDocument doc;
-    ASSERT_EQ(doc.createBlank(makeLayout(1, 5, 700, 200, 75, 50, 0, 0, 1, 1), 1), 1);
-    ASSERT_TRUE(doc.switchRegion(1)); // Inside Cover
-    blackBox(doc.manager(), QRect(0, 0, 350, 200));
-    ASSERT_TRUE(doc.switchRegion(2)); // Cover
-    blackBox(doc.manager(), QRect(0, 0, 350, 200));
-
-    TPrintJob job(doc);
-    ASSERT_TRUE(job.SaveCurrentRegion());
-    TPreviewPrinter engine;
-    job.Configure(engine, ComputePrintSetup(doc.layout(), false));
-    ImageTarget target(letter100());
-    ASSERT_TRUE(job.PrintSide(engine, target, 0, 1, 5));
-    ASSERT_TRUE(job.PrintSide(engine, target, 1, 1, 5));
-    ASSERT_EQ(target.pages().size(), 2u);
-    EXPECT_EQ(job.regionSurfacesBuilt(), 3);
-    const QImage &inside = target.pages()[0];
-    const QImage &outside = target.pages()[1];
+    QImage inside, outside;
+    ASSERT_NO_FATAL_FAILURE(printFoldedBoxes(makeLayout(1, 5, 700, 200, 75, 50, 0, 0, 1, 1), 5, &inside, &outside));
     // Side 0: region 0 left half black, region 1 right half empty.
     EXPECT_EQ(inside.pixelColor(100, 100), QColor(Qt::black));
     EXPECT_EQ(inside.pixelColor(600, 100), QColor(Qt::white));
@@ -262,24 +285,9 @@ TEST(PrintJob, TopFoldRegionsTakeTheirHalfOfTheElement)
     // Cover on the second side takes the lower half.
     for (int regionType : {2, 4}) {
         SCOPED_TRACE(regionType);
-        document::DesignDocument doc;
-        ASSERT_EQ(doc.createBlank(makeLayout(2, 2, 350, 400, 75, 50, 0, 0, regionType, 1), 1), 1);
-        ASSERT_TRUE(doc.switchRegion(1)); // Inside Cover
-        blackBox(doc.manager(), QRect(0, 0, 350, 200));
-        ASSERT_TRUE(doc.switchRegion(2)); // Cover
-        blackBox(doc.manager(), QRect(0, 0, 350, 200));
-
-        TPrintJob job(doc);
-        ASSERT_TRUE(job.SaveCurrentRegion());
-        TPreviewPrinter engine;
-        job.Configure(engine, ComputePrintSetup(doc.layout(), false));
-        ImageTarget target(letter100());
-        ASSERT_TRUE(job.PrintSide(engine, target, 0, 1, 4));
-        ASSERT_TRUE(job.PrintSide(engine, target, 1, 1, 4));
-        ASSERT_EQ(target.pages().size(), 2u);
-        EXPECT_EQ(job.regionSurfacesBuilt(), 3);
-        const QImage &inside = target.pages()[0];
-        const QImage &outside = target.pages()[1];
+        QImage inside, outside;
+        ASSERT_NO_FATAL_FAILURE(
+            printFoldedBoxes(makeLayout(2, 2, 350, 400, 75, 50, 0, 0, regionType, 1), 4, &inside, &outside));
         // Every element: (75 + 350 c, 50 + 400 r), its upper half 200 high.
         for (int c = 0; c < 2; ++c) {
             for (int r = 0; r < 2; ++r) {
@@ -313,14 +321,9 @@ TEST(PrintJob, GraphicsPrintTheirPictureOverTheirFrameOnEveryCard)
     hidden->setBounds(220, 50, 100, 50);
     hidden->data()->Flags |= model::ObjectFlag::NonPrinting;
 
-    TPrintJob job(doc);
-    ASSERT_TRUE(job.SaveCurrentRegion());
-    TPreviewPrinter engine;
-    job.Configure(engine, ComputePrintSetup(doc.layout(), false));
     // 200 dpi: every unit is two device pixels; element 1 at (150, 100), element 2 at (850, 100).
-    ImageTarget target(DeviceValues{200, 200, 1700, 2200, 0, 0});
-    ASSERT_TRUE(job.PrintSide(engine, target, 0, 1, 2));
-    const QImage &page = target.pages()[0];
+    QImage page;
+    ASSERT_NO_FATAL_FAILURE(printAt200Dpi(doc, 2, &page));
     for (int card : {150, 850}) {
         SCOPED_TRACE(card);
         // The frame: (card + 200 .. card + 399, 200 .. 299).
@@ -343,14 +346,9 @@ TEST(PrintJob, BackgroundFillsTheMarginRectangleScaledToTheElement)
     red.fill(Qt::red);
     doc.surface()->setBackground(plat::Picture::bitmap(plat::bmp::encodeBmpFile(red, 24)));
     doc.surface()->setMargins(10, 10, 10, 10);
-    TPrintJob job(doc);
-    ASSERT_TRUE(job.SaveCurrentRegion());
-    TPreviewPrinter engine;
-    job.Configure(engine, ComputePrintSetup(doc.layout(), false));
     // 200 dpi: every unit is two device pixels.
-    ImageTarget target(DeviceValues{200, 200, 1700, 2200, 0, 0});
-    ASSERT_TRUE(job.PrintSide(engine, target, 0, 1, 1));
-    const QImage &page = target.pages()[0];
+    QImage page;
+    ASSERT_NO_FATAL_FAILURE(printAt200Dpi(doc, 1, &page));
     // Element 1 at (150, 100) device pixels; the background from margin 10 (20 pixels).
     EXPECT_EQ(page.pixelColor(150 + 25, 100 + 25), QColor(Qt::red));
     EXPECT_EQ(page.pixelColor(150 + 15, 100 + 15), QColor(Qt::white));

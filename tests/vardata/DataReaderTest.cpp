@@ -1,6 +1,8 @@
 // The readers of a design's data file: the comma text rules, text files, dBase tables
 // (with the variants other programs write) and personal data files, hostile files, where
 // a data file is looked for, and the merging of field markers into a text.
+#include "TestSupport.h"
+
 #include "vardata/TDBFDataSet.h"
 #include "vardata/TDataReader.h"
 
@@ -11,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
@@ -93,14 +94,7 @@ struct DbfBuilder {
 class DataFiles : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
-    QString write(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    }
+    QString write(const QString &name, const QByteArray &bytes) { return testsupport::writeFileIn(m_dir, name, bytes); }
     QTemporaryDir m_dir;
 };
 

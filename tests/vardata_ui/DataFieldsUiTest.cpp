@@ -2,6 +2,7 @@
 // command, field markers kept when the data file is missing, the print dialog's record
 // controls and the surface's "Show Merged Data".
 #include "PropertyEditorFixture.h"
+#include "TestSupport.h"
 
 #include "document/DesignDocument.h"
 #include "editing/SurfacePainter.h"
@@ -43,14 +44,7 @@ protected:
         vardata::dataFileMessageHook = nullptr;
         EditorFixture::TearDown();
     }
-    QString write(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    }
+    QString write(const QString &name, const QByteArray &bytes) { return writeFileIn(m_dir, name, bytes); }
     QTemporaryDir m_dir;
     QString m_csv, m_pick;
     QStringList m_messages;
