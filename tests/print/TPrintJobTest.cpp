@@ -397,7 +397,9 @@ TEST(PrintJob, CardsAndObjectsAreCutOffAtTheirEdges)
     engine.DrawNonGeneratedPage(preview.c(), 0, true, QSizeF(0.5, 0.5));
     const QImage &half = preview.done();
     const QRect halfCard(37, 25, 176, 101);
-    EXPECT_GT(rendertest::inkCount(half, halfCard), 500);
+    // The box's 50 x 40 units inside the card are about 25 x 20 pixels at half size (edges
+    // may round either way), the word adds a few dozen.
+    EXPECT_GT(rendertest::inkCount(half, halfCard), 400);
     EXPECT_EQ(rendertest::inkCount(half, half.rect()) - rendertest::inkCount(half, halfCard), 0);
     EXPECT_EQ(rendertest::inkCount(half, QRect(37, 25, 176, 50)), rendertest::inkCount(half, QRect(46, 34, 27, 22)));
 }
