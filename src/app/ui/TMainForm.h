@@ -133,6 +133,8 @@ private:
     void ImportMIClick();
     void SaveMIClick();
     void SaveAsMIClick();
+    void SaveAsTemplateMIClick();
+    void SaveAsGraphicMIClick();
     void CloseMIClick();
     void ExitMIClick();
     void PrintSetupMIClick();
