@@ -68,6 +68,9 @@ for page in products billing shipping summary; do
     cp "docs/order-$page.png" "$out/order-$page.png"
 done
 cp docs/personal-database.png "$out/personal-database.png"   # tools/take-pdb-screenshot.sh
+# The design wizard's pages come from tools/take-wizard-screenshots.sh.
+cp docs/wizard-2-template.png "$out/wizard-template.png"
+cp docs/wizard-4-details.png "$out/wizard-details.png"
 # The first card's steps come from tools/take-readme-screenshots.sh.
 cp docs/first-card-3-format.png "$out/first-card-format.png"
 cp docs/first-card-5-preview.png "$out/print-preview.png"

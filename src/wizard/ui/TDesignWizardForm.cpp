@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -34,26 +35,28 @@ constexpr int kPanelWidth = 400;
 
 constexpr int kPathRole = Qt::UserRole;
 
-// The grey desk the preview's card lies on, with the card's shadow.
-class PreviewBackPanel : public QFrame {
+// The pane the preview's card lies on: the wizard's right side, edge to edge, with the
+// card's shadow.
+class PreviewBackPanel : public QWidget {
 public:
-    explicit PreviewBackPanel(QWidget *parent) : QFrame(parent) { setObjectName(QStringLiteral("PreviewPanel")); }
+    explicit PreviewBackPanel(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("PreviewPanel")); }
     QPointer<QWidget> card;
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QColor(0xd3, 0xd9, 0xe0));
-        p.setBrush(QColor(0xec, 0xef, 0xf3));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        p.fillRect(rect(), QColor(0xe6, 0xea, 0xef));
+        p.setPen(QColor(0xc9, 0xd0, 0xd8));
+        p.drawLine(0, 0, 0, height() - 1);
+        p.drawLine(0, height() - 1, width() - 1, height() - 1);
         if (!card || !card->isVisible())
             return;
+        p.setRenderHint(QPainter::Antialiasing);
         const QRect r = card->geometry().translated(-pos());
         p.setPen(Qt::NoPen);
         for (int i = 4; i >= 1; --i) {
-            p.setBrush(QColor(0, 0, 0, 12 * (5 - i)));
+            p.setBrush(QColor(0, 0, 0, 14 * (5 - i)));
             p.drawRoundedRect(QRectF(r.adjusted(-i + 2, -i + 3, i + 2, i + 3)), i, i);
         }
     }
@@ -193,9 +196,11 @@ void TDesignWizardForm::buildPages()
         m_pages->addWidget(sheet);
     row->addWidget(m_leftPanel);
 
+    // The preview's pane is laid over the wizard's right side (resizeEvent); the row keeps
+    // its room.
+    row->addStretch(1);
     auto *back = new PreviewBackPanel(this);
     m_previewBack = back;
-    row->addWidget(back, 1);
     m_cardPanel = new PreviewCardPanel(this);
     back->card = m_cardPanel;
 
@@ -336,10 +341,8 @@ QWidget *TDesignWizardForm::buildCardSheet()
     addRow(3, 2, QStringLiteral("FAX:"), m_faxEdit, 1);
     addRow(4, 0, QStringLiteral("Email:"), m_emailEdit, 3);
     addRow(5, 0, QStringLiteral("Address:"), m_addressMemo, 3);
-    addRow(6, 0, QStringLiteral("User 1:"), m_userMemos[0], 1);
-    addRow(6, 2, QStringLiteral("User 2:"), m_userMemos[1], 1);
-    addRow(7, 0, QStringLiteral("User 3:"), m_userMemos[2], 1);
-    addRow(7, 2, QStringLiteral("User 4:"), m_userMemos[3], 1);
+    for (int i = 0; i < 4; ++i)
+        addRow(6 + i, 0, QStringLiteral("User %1:").arg(i + 1), m_userMemos[size_t(i)], 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     v->addLayout(grid);
@@ -382,6 +385,19 @@ QWidget *TDesignWizardForm::buildFinishSheet()
                            sheet));
     v->addStretch();
     return sheet;
+}
+
+void TDesignWizardForm::resizeEvent(QResizeEvent *e)
+{
+    QDialog::resizeEvent(e);
+    if (layout())
+        layout()->activate();
+    const QRect panel = m_leftPanel->geometry();
+    const int left = panel.right() + 6;
+    m_previewBack->setGeometry(left, 0, width() - left, panel.bottom() + 6);
+    m_previewBack->lower();
+    if (m_preview.isShown())
+        showPreview();
 }
 
 QRect TDesignWizardForm::previewAreaRect() const

@@ -73,6 +73,9 @@ public:
     // Reads the selected template with the card page's values into the preview.
     void UpdatePreview();
 
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
 private:
     void buildPages();
     QWidget *buildOptionSheet();
