@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +23,7 @@
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace wizard {
@@ -34,6 +36,8 @@ constexpr int kClientHeight = 520;
 constexpr int kPanelWidth = 400;
 
 constexpr int kPathRole = Qt::UserRole;
+// The backgrounds' small pictures in their list: card-proportioned.
+const QSize kIconSize(42, 24);
 
 // The pane the preview's card lies on: the wizard's right side, edge to edge, with the
 // card's shadow.
@@ -167,6 +171,8 @@ TDesignWizardForm::TDesignWizardForm(QWidget *owner, WizardAnswer *answer, bool 
         item->setToolTip(path);
     }
     m_backgroundList->setCurrentRow(-1);
+    // Small pictures of the backgrounds, read one by one once the wizard is up.
+    QTimer::singleShot(0, this, [this] { loadBackgroundIcon(0); });
     showPage(Page::Option);
     setFixedSize(kClientWidth, kClientHeight);
 }
@@ -285,6 +291,8 @@ QWidget *TDesignWizardForm::buildBackgroundSheet()
     v->addSpacing(6);
     m_backgroundList = new QListWidget(sheet);
     m_backgroundList->setObjectName(QStringLiteral("BackgroundList"));
+    m_backgroundList->setIconSize(kIconSize);
+    m_backgroundList->setSpacing(1);
     v->addWidget(m_backgroundList, 1);
     auto *row = new QHBoxLayout;
     auto *choose = button("BackgroundBtn", QStringLiteral("&Select  Background"), sheet);
@@ -520,6 +528,31 @@ void TDesignWizardForm::showPreview()
 }
 
 // ---- backgrounds ----
+
+void TDesignWizardForm::loadBackgroundIcon(int row)
+{
+    QListWidgetItem *item = m_backgroundList->item(row);
+    if (!item)
+        return;
+    QImageReader reader(item->data(kPathRole).toString());
+    const QSize size = reader.size();
+    if (size.isValid() && !size.isEmpty())
+        reader.setScaledSize(size.scaled(kIconSize, Qt::KeepAspectRatio));
+    const QImage image = reader.read();
+    if (!image.isNull()) {
+        QPixmap icon(kIconSize);
+        icon.fill(Qt::transparent);
+        QPainter p(&icon);
+        const QRect r(QPoint((kIconSize.width() - image.width()) / 2, (kIconSize.height() - image.height()) / 2),
+                      image.size());
+        p.drawImage(r, image);
+        p.setPen(QColor(0xb0, 0xb8, 0xc0));
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        p.end();
+        item->setIcon(icon);
+    }
+    QTimer::singleShot(0, this, [this, row] { loadBackgroundIcon(row + 1); });
+}
 
 void TDesignWizardForm::BackgroundListClick()
 {

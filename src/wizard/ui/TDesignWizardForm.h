@@ -84,6 +84,7 @@ private:
     QWidget *buildCardSheet();
     QWidget *buildFinishSheet();
     void FillCategories();
+    void loadBackgroundIcon(int row);
     void showPage(Page page);
     void showPreview();
     CardFields cardFields() const;
