@@ -32,7 +32,8 @@
 
 namespace saveastests {
 
-template <typename T> inline T *child(QWidget *w, const char *name)
+template <typename T>
+inline T *child(QWidget *w, const char *name)
 {
     T *c = w->findChild<T *>(QLatin1String(name));
     EXPECT_NE(c, nullptr) << name;

@@ -82,4 +82,3 @@ TEST_F(SaveAs, AGraphicThatCannotBeWrittenShowsMessage1003AndCancelWritesNothing
     EXPECT_FALSE(QFileInfo::exists(good));
     EXPECT_EQ(boxes.texts.size(), 1);
 }
-

@@ -36,7 +36,8 @@ using wizard::TDesignWizardForm;
 
 namespace {
 
-template <typename T> T *child(QWidget *w, const char *name)
+template <typename T>
+T *child(QWidget *w, const char *name)
 {
     T *c = w->findChild<T *>(QLatin1String(name));
     EXPECT_NE(c, nullptr) << name;
@@ -298,8 +299,9 @@ TEST_F(Wizard, PickFillsTheDetailsFromTheShownContactAndCancelKeepsThem)
         ds.CreateTable();
         ds.Open();
         const QStringList first{"Bea", "Brook", "Brook Ltd"};
-        const QStringList second{"Ada",       "Quill", "Quill & Co", "Director", "1 High St\r\nLeeds", "",
-                                 "0113 496", "0113 497", "ada@quill.example", "Gold member", "", "", "VAT 12"};
+        const QStringList second{"Ada", "Quill",    "Quill & Co", "Director",          "1 High St\r\nLeeds",
+                                 "",    "0113 496", "0113 497",   "ada@quill.example", "Gold member",
+                                 "",    "",         "VAT 12"};
         for (const QStringList &values : {first, second}) {
             ds.Insert();
             for (int i = 0; i < values.size(); ++i)
@@ -343,8 +345,8 @@ TEST_F(Wizard, PickFillsTheDetailsFromTheShownContactAndCancelKeepsThem)
     EXPECT_EQ(previewTexts(), (QStringList{"Ada Quill", "Quill & Co", "1 High St\r\nLeeds", "Gold member"}));
 
     click(form.get(), "ClearCardBtn");
-    for (const char *name : {"CardNameEdit", "CardCompanyEdit", "CardTitleEdit", "CardPhoneEdit", "CardFaxEdit",
-                             "CardEmailEdit"})
+    for (const char *name :
+         {"CardNameEdit", "CardCompanyEdit", "CardTitleEdit", "CardPhoneEdit", "CardFaxEdit", "CardEmailEdit"})
         EXPECT_EQ(child<QLineEdit>(form.get(), name)->text(), "") << name;
     for (const char *name : {"CardAddressMemo", "CardUser1Memo", "CardUser2Memo", "CardUser3Memo", "CardUser4Memo"})
         EXPECT_EQ(child<QPlainTextEdit>(form.get(), name)->toPlainText(), "") << name;

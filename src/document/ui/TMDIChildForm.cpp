@@ -16,9 +16,9 @@
 #include "model/ClipboardBlock.h"
 #include "model/TObjectData.h"
 #include "pictures/ui/TPickPicForm.h"
+#include "platform/ProgramFolder.h"
 #include "platform/bmp/BmpCodec.h"
 #include "platform/metafile/Metafile.h"
-#include "platform/ProgramFolder.h"
 #include "settings/AppOptions.h"
 #include "wizard/TemplateLibrary.h"
 

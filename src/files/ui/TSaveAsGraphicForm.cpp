@@ -72,10 +72,11 @@ TSaveAsGraphicForm::TSaveAsGraphicForm(QWidget *parent, const QString &folder, c
                                         "chosen in the main window.  The larger the zoom factor the greater the detail "
                                         "saved and the larger the file."),
                          this));
-    root->addWidget(note(QStringLiteral("If you having your card printed from the graphic, a zoom factor of at least 400% "
-                                        "is recommended.  If you intend to email your card you can use a much lower "
-                                        "zoom factor."),
-                         this));
+    root->addWidget(
+        note(QStringLiteral("If you having your card printed from the graphic, a zoom factor of at least 400% "
+                            "is recommended.  If you intend to email your card you can use a much lower "
+                            "zoom factor."),
+             this));
     root->addStretch();
 
     auto *buttons = new QHBoxLayout;

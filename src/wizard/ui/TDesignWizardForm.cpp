@@ -196,8 +196,7 @@ void TDesignWizardForm::buildPages()
     m_pages = new QStackedWidget(m_leftPanel);
     m_pages->setObjectName(QStringLiteral("Pages"));
     left->addWidget(m_pages);
-    m_sheets = {buildOptionSheet(), buildTemplateSheet(), buildBackgroundSheet(), buildCardSheet(),
-                buildFinishSheet()};
+    m_sheets = {buildOptionSheet(), buildTemplateSheet(), buildBackgroundSheet(), buildCardSheet(), buildFinishSheet()};
     for (QWidget *sheet : m_sheets)
         m_pages->addWidget(sheet);
     row->addWidget(m_leftPanel);
@@ -273,9 +272,10 @@ QWidget *TDesignWizardForm::buildTemplateSheet()
     m_templateList = new QListWidget(sheet);
     m_templateList->setObjectName(QStringLiteral("TemplateList"));
     v->addWidget(m_templateList, 1);
-    v->addWidget(noteLabel(QStringLiteral("Most templates listed should be used with a background, which you can select "
-                                          "by clicking the Next button below."),
-                           sheet));
+    v->addWidget(
+        noteLabel(QStringLiteral("Most templates listed should be used with a background, which you can select "
+                                 "by clicking the Next button below."),
+                  sheet));
     connect(m_categoryCombo, &QComboBox::currentIndexChanged, this, &TDesignWizardForm::CategoryComboChange);
     connect(m_templateList, &QListWidget::itemSelectionChanged, this, &TDesignWizardForm::TemplateListClick);
     return sheet;
@@ -380,9 +380,10 @@ QWidget *TDesignWizardForm::buildFinishSheet()
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
     v->addWidget(titleLabel(QStringLiteral("Congratulations...  Your Design is Complete!"), sheet));
-    v->addWidget(noteLabel(QStringLiteral("Review the preview to the right and click the Back button to make changes or "
-                                          "click the Finish button to create the design."),
-                           sheet));
+    v->addWidget(
+        noteLabel(QStringLiteral("Review the preview to the right and click the Back button to make changes or "
+                                 "click the Finish button to create the design."),
+                  sheet));
     v->addWidget(noteLabel(QStringLiteral("Once your design is created you can modify it by moving objects around, "
                                           "changing colors and changing/adding text, graphics and shapes, just like "
                                           "you were creating a design from scratch."),
@@ -408,10 +409,7 @@ void TDesignWizardForm::resizeEvent(QResizeEvent *e)
         showPreview();
 }
 
-QRect TDesignWizardForm::previewAreaRect() const
-{
-    return previewArea(m_leftPanel->geometry(), width());
-}
+QRect TDesignWizardForm::previewAreaRect() const { return previewArea(m_leftPanel->geometry(), width()); }
 
 // ---- Next and Back ----
 
@@ -430,8 +428,7 @@ void TDesignWizardForm::NextBtnClick()
     if (step.close) {
         m_work.choice = step.choice;
         if (step.choice == ChoiceTemplate) {
-            m_work.substitution.background =
-                m_preview.backgroundChosen() ? m_preview.background() : plat::Picture();
+            m_work.substitution.background = m_preview.backgroundChosen() ? m_preview.background() : plat::Picture();
         } else {
             m_work.templateFile.clear();
             m_work.substitution.background = plat::Picture();
@@ -504,8 +501,8 @@ void TDesignWizardForm::UpdatePreview()
     const int kindBefore = m_work.templateKind;
     m_work.substitution.values = valuesFor(card, kindBefore);
     m_preview.update(m_work, area);
-    if (m_preview.isShown() && m_work.templateKind != kindBefore &&
-        valuesFor(card, m_work.templateKind) != m_work.substitution.values) {
+    if (m_preview.isShown() && m_work.templateKind != kindBefore
+        && valuesFor(card, m_work.templateKind) != m_work.substitution.values) {
         m_work.substitution.values = valuesFor(card, m_work.templateKind);
         m_preview.update(m_work, area);
     }
