@@ -4,6 +4,8 @@
 #include "../wizard/WizardTestSupport.h"
 #include "ModalDialogs.h"
 
+#include "app/HelpTopics.h"
+#include "app/ui/HelpDispatch.h"
 #include "app/ui/TMainForm.h"
 #include "contacts/BinaryDataSet.h"
 #include "contacts/PersonalData.h"
@@ -83,10 +85,10 @@ struct Library {
         QDir().mkpath(root + "/Background");
         background = pngFile(root + "/Background/Deep Blue.png", QColor(20, 60, 200));
     }
-    static QString writeTo(const QString &path, int kind)
+    static QString writeTo(const QString &path, int kind, const layout::LayoutRecord &layout = cardLayout())
     {
         QDir().mkpath(QFileInfo(path).absolutePath());
-        EXPECT_TRUE(testsupport::writeFile(path, templateBytes(kind, kMarkers)));
+        EXPECT_TRUE(testsupport::writeFile(path, templateBytes(kind, kMarkers, layout)));
         return path;
     }
     QString card, plain, background;
@@ -129,8 +131,10 @@ TEST_F(Wizard, WithoutTemplateFoldersNextWaitsOnTheTemplatePageAndBackReturnsToS
     ASSERT_EQ(options.size(), 3);
     EXPECT_EQ(options.at(0)->text(), "Create a Design from a Template");
     EXPECT_TRUE(options.at(0)->isChecked());
+    EXPECT_STREQ(app::visibleHelpContext(form.get()).key, "wizard-choice");
     click(form.get(), "NextBtn");
     EXPECT_EQ(form->page(), Page::Template);
+    EXPECT_STREQ(app::visibleHelpContext(form.get()).key, "wizard-template");
     EXPECT_EQ(child<QComboBox>(form.get(), "CategoryCombo")->count(), 0);
     EXPECT_EQ(child<QListWidget>(form.get(), "TemplateList")->count(), 0);
     EXPECT_EQ(child<QListWidget>(form.get(), "BackgroundList")->count(), 0);
@@ -191,6 +195,7 @@ TEST_F(Wizard, BusinessCardDataShowsTheTypedCompanyInThePreviewAndAnEmptyFieldKe
     EXPECT_EQ(previewTexts(), kMarkers);
 
     nextTo(Page::Card);
+    EXPECT_STREQ(app::visibleHelpContext(form.get()).key, "wizard-details") << "Help opens the page's own section";
     child<QLineEdit>(form.get(), "CardCompanyEdit")->setText(QStringLiteral("Acme Ltd"));
     child<QPlainTextEdit>(form.get(), "CardAddressMemo")->setPlainText(QStringLiteral("1 High St\nLeeds"));
     click(form.get(), "Update2Btn");
@@ -209,6 +214,34 @@ TEST_F(Wizard, BusinessCardDataShowsTheTypedCompanyInThePreviewAndAnEmptyFieldKe
     EXPECT_EQ(answer.substitution.values[wizard::MarkerCompany], "Acme Ltd");
     EXPECT_EQ(answer.substitution.values[wizard::MarkerName], "");
     EXPECT_TRUE(answer.substitution.background.isNull());
+}
+
+TEST_F(Wizard, WideAndTallTemplatesFillTheirSideOfThePreviewArea)
+{
+    library = std::make_unique<Library>(tree.path());
+    Library::writeTo(tree.path("Template/Standard/Cards/C Tall.cct"), 0, cardLayout(true));
+    open(false);
+    click(form.get(), "NextBtn");
+    const QRect area = form->previewAreaRect();
+    // The area lies beside the pages, inside the wizard.
+    EXPECT_GE(area.left(), child<QWidget>(form.get(), "LeftPanel")->geometry().right());
+    EXPECT_LE(area.right(), form->width());
+    EXPECT_GT(area.width(), 300);
+    for (int row : {0, 2}) {
+        SCOPED_TRACE(row);
+        child<QListWidget>(form.get(), "TemplateList")->setCurrentRow(row);
+        ASSERT_TRUE(cardPanel()->isVisible());
+        const QRect card = cardPanel()->geometry();
+        EXPECT_TRUE(area.contains(card));
+        // The zoom is a whole percentage: up to 3.5 pixels short of the side it fills.
+        if (row == 0) { // 3.5 x 2 in: the width less 10, centred up and down
+            EXPECT_NEAR(card.width(), area.width() - 10, 4);
+            EXPECT_NEAR(card.center().y(), area.center().y(), 2);
+        } else { // 2 x 3.5 in: the height less 10, centred across
+            EXPECT_NEAR(card.height(), area.height() - 10, 4);
+            EXPECT_NEAR(card.center().x(), area.center().x(), 2);
+        }
+    }
 }
 
 TEST_F(Wizard, ANoneTemplateSkipsTheCardPageAndKeepsItsMarkersEvenAfterDetailsWereTyped)
