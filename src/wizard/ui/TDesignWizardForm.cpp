@@ -72,7 +72,10 @@ QLabel *titleLabel(const QString &text, QWidget *parent)
     label->setObjectName(QStringLiteral("TitleLabel"));
     QFont f = label->font();
     f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.25);
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * 1.25);
+    else
+        f.setPixelSize(f.pixelSize() * 5 / 4);
     label->setFont(f);
     label->setStyleSheet(QStringLiteral("color: #2b3a4a;"));
     label->setWordWrap(true);
