@@ -60,6 +60,9 @@ done
 cp docs/personal-database.png "$out/personal-database.png"   # tools/take-pdb-screenshot.sh
 cp docs/qr-card.png "$out/qr-card.png"                       # tools/take-qr-screenshots.sh
 cp docs/printer-alignment.png "$out/printer-alignment.png"
+# The design wizard's pages come from tools/take-wizard-screenshots.sh.
+cp docs/wizard-2-template.png "$out/wizard-template.png"
+cp docs/wizard-4-details.png "$out/wizard-details.png"
 # The first card's steps come from tools/take-readme-screenshots.sh.
 cp docs/first-card-3-format.png "$out/first-card-format.png"
 cp docs/first-card-5-preview.png "$out/print-preview.png"

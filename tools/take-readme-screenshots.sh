@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes the pictures of the README's "first card in five minutes" walk-through
 # (docs/first-card-*.png) from the real program under Xvfb, doing each step as a user does:
-# pick the layout, add and format a text, add a second text and a logo, look at the print
-# preview, open the print dialog, save. The program starts with an empty home.
+# leave the design wizard for a blank design, pick the layout, add and format a text, add a
+# second text and a logo, look at the print preview, open the print dialog, save. The
+# program starts with an empty home.
 #   BUILD=build/asan tools/take-readme-screenshots.sh      (default build/default)
 # Needs xvfb, xdotool and ImageMagick (import, convert). Look at the pictures afterwards:
 # the clicks go to screen positions of a 1000 x 640 screen.
@@ -59,7 +60,10 @@ place() {
     field "$2" 183 "$3"; field "$2" 211 "$4"; field "$2" 239 "$5"; field "$2" 267 "$6"
 }
 
-# 1. The program starts with the layouts dialog for a new design.
+# 1. The program starts with the design wizard; its second choice shows the layouts dialog
+#    for a blank design.
+wizard=$(window "Design Wizard")
+xdotool windowfocus --sync "$wizard"; xdotool key Down; sleep 0.3; xdotool key alt+n
 layouts=$(window Layouts)
 import -window "$layouts" "$out/first-card-1-layout.png"
 xdotool windowfocus --sync "$layouts"; xdotool key Return; sleep 3

@@ -1,12 +1,16 @@
 // `ostravel templates [--json]`: the templates the design wizard offers.
-// `ostravel new OUT.bcp --template CATEGORY/NAME [--background FILE|NAME] [--set FIELD=VALUE]...`:
-// a design from a template with the wizard's substitution, saved to OUT.
+// `ostravel new OUT.bcp --template CATEGORY/NAME [--background FILE|NAME] [--set FIELD=VALUE]...
+// [--contact N]`: a design from a template with the wizard's substitution, saved to OUT; the
+// details come from the N-th contact of the personal database as the wizard's Pick button
+// takes them, and --set changes single fields of them.
 #include "cli/Commands.h"
 
-#include "settings/AppOptions.h"
+#include "contacts/BinaryDataSet.h"
+#include "contacts/PersonalData.h"
 #include "document/DesignDocument.h"
 #include "pictures/PictureHelpers.h"
 #include "platform/ProgramFolder.h"
+#include "settings/AppOptions.h"
 #include "wizard/NewDesign.h"
 #include "wizard/TemplateLibrary.h"
 #include "wizard/WizardAnswer.h"
@@ -43,8 +47,37 @@ Library library()
 
 const char kNewUsage[] =
     "Usage: ostravel new OUT.bcp --template CATEGORY/NAME [--background FILE|NAME]\n"
-    "                    [--set FIELD=VALUE]...\n"
-    "Fields: NAME, FROMNAME, COMPANY, TITLE, ADDRESS, RETURN_ADDRESS, PHONE, FAX, EMAIL, USER1-USER4";
+    "                    [--set FIELD=VALUE]... [--contact N]\n"
+    "Fields: NAME, FROMNAME, COMPANY, TITLE, ADDRESS, RETURN_ADDRESS, PHONE, FAX, EMAIL, USER1-USER4\n"
+    "--contact N: the details of the N-th contact of the personal database (1 for the first)";
+
+// The details of the `number`-th live record (1 for the first) of the personal data file,
+// as the wizard's Pick button takes them. False, with the reason in `error`, when there is
+// no such record.
+bool contactDetails(int number, wizard::CardFields *card, QString *error)
+{
+    const QString path = contacts::personalDataPath();
+    contacts::TBinaryDataSet ds;
+    contacts::preparePersonalDataSet(ds, path);
+    ds.setReadOnly(true);
+    try {
+        ds.Open();
+        const QList<contacts::Record> records = ds.Records();
+        if (number > records.size()) {
+            *error = QStringLiteral("There is no contact %1: the personal database holds %2.")
+                         .arg(number)
+                         .arg(records.size());
+            return false;
+        }
+        const contacts::Record &record = records.at(number - 1);
+        *card = wizard::CardFields::fromRecord(
+            [&ds, &record](const QString &field) { return record.values.value(ds.FieldIndex(field)); });
+        return true;
+    } catch (const contacts::EBinaryDataSetError &e) {
+        *error = QStringLiteral("%1: %2").arg(path, e.message());
+        return false;
+    }
+}
 
 } // namespace
 
@@ -89,6 +122,7 @@ int runNew(const QStringList &args)
 {
     QString outFile, templateName, background;
     QList<QPair<int, QString>> values;
+    int contact = 0;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
         const bool hasValue = i + 1 < args.size();
@@ -103,9 +137,12 @@ int runNew(const QStringList &args)
             if (marker < 0)
                 return fail(QStringLiteral("Unknown field in --set %1.\n%2").arg(pair, QString::fromLatin1(kNewUsage)));
             values.append({marker, pair.mid(eq + 1)});
-        } else if (a == QLatin1String("--contact")) {
-            return fail(QStringLiteral("--contact is not available yet: the personal data file cannot be read "
-                                       "by this version."));
+        } else if (a == QLatin1String("--contact") && hasValue) {
+            bool ok = false;
+            contact = args.at(++i).toInt(&ok);
+            if (!ok || contact < 1)
+                return fail(QStringLiteral("--contact takes the number of a contact, 1 for the first.\n%1")
+                                .arg(QString::fromLatin1(kNewUsage)));
         } else if (a.startsWith(QLatin1Char('-')) || !outFile.isEmpty()) {
             return fail(QString::fromLatin1(kNewUsage));
         } else {
@@ -127,10 +164,20 @@ int runNew(const QStringList &args)
     answer.templateFile = entry.path;
     answer.choice = wizard::ChoiceTemplate;
     answer.templateKind = info.layout.TemplateKind();
+    if (contact > 0) {
+        wizard::CardFields card;
+        QString error;
+        if (!contactDetails(contact, &card, &error))
+            return fail(error);
+        wizard::fillValues(answer.substitution, card, answer.templateKind);
+    }
     if (answer.templateKind == wizard::kBusinessCardKind) {
         for (const auto &[marker, value] : values)
             answer.substitution.values[size_t(marker)] = value;
-    } else if (!values.isEmpty()) {
+    } else {
+        wizard::clearValues(answer.substitution);
+    }
+    if (answer.templateKind != wizard::kBusinessCardKind && (!values.isEmpty() || contact > 0)) {
         QTextStream(stderr) << "The template " << entry.category << '/' << entry.name
                             << " takes no business-card data; its texts are kept.\n";
     }

@@ -1,6 +1,8 @@
 // `ostravel templates` and `ostravel new` run as a program on a program folder of their own.
 #include "WizardTestSupport.h"
 
+#include "contacts/BinaryDataSet.h"
+#include "contacts/PersonalData.h"
 #include "document/DesignDocument.h"
 
 #include <QImage>
@@ -118,8 +120,11 @@ TEST_F(Commands, NewRefusesWhatItCannotDo)
     } const cases[] = {
         {{QStringLiteral("--template"), QStringLiteral("Cards/Red Wave")}, "No template Cards/Red Wave"},
         {{QStringLiteral("--template"), tpl, QStringLiteral("--set"), QStringLiteral("NICKNAME=x")}, "Unknown field"},
-        {{QStringLiteral("--template"), tpl, QStringLiteral("--background"), QStringLiteral("Sky")}, "No background Sky"},
-        {{QStringLiteral("--template"), tpl, QStringLiteral("--contact"), QStringLiteral("1")}, "--contact is not available"},
+        {{QStringLiteral("--template"), tpl, QStringLiteral("--background"), QStringLiteral("Sky")},
+         "No background Sky"},
+        {{QStringLiteral("--template"), tpl, QStringLiteral("--contact"), QStringLiteral("0")},
+         "--contact takes the number"},
+        {{QStringLiteral("--template"), tpl, QStringLiteral("--contact"), QStringLiteral("1")}, "Personal Data.dat: "},
         {{}, "Usage: ostravel new"},
     };
     for (const Case &c : cases) {
@@ -133,4 +138,55 @@ TEST_F(Commands, NewRefusesWhatItCannotDo)
                                          QStringLiteral("--template"), tpl});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("An error occurred saving the specified file."))) << r.err.toStdString();
+}
+
+TEST_F(Commands, NewTakesTheDetailsOfTheNthContactAsPickDoes)
+{
+    {
+        contacts::TBinaryDataSet ds;
+        contacts::preparePersonalDataSet(ds, home.path(QStringLiteral("Personal Data.dat")));
+        ds.CreateTable();
+        ds.Open();
+        for (const QStringList &values : {QStringList{"Bea", "Brook", "Brook Ltd"},
+                                          QStringList{"Ada", "Quill", "Quill & Co", "", "", "5 Return Rd"}}) {
+            ds.Insert();
+            for (int i = 0; i < values.size(); ++i)
+                ds.SetFieldValue(i, values.at(i));
+            ds.Post();
+        }
+    }
+    const QString out = home.path(QStringLiteral("card.bcp"));
+    const QStringList base{QStringLiteral("new"),        out,
+                           QStringLiteral("--template"), QStringLiteral("Cards/Blue Wave"),
+                           QStringLiteral("--contact"),  QStringLiteral("2")};
+    ProcessResult r = ostravel(home.path(), base);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    document::DesignDocument doc;
+    ASSERT_EQ(doc.openFile(out), 1);
+    // The return address is never filled in, as in the wizard.
+    EXPECT_EQ(texts(*doc.surface()), (QStringList{"Ada Quill", "Quill & Co", "RETURN ADDRESS"}));
+
+    // --set changes a single field of the contact's.
+    r = ostravel(home.path(), base + QStringList{QStringLiteral("--set"), QStringLiteral("COMPANY=Acme")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    document::DesignDocument changed;
+    ASSERT_EQ(changed.openFile(out), 1);
+    EXPECT_EQ(texts(*changed.surface()), (QStringList{"Ada Quill", "Acme", "RETURN ADDRESS"}));
+
+    QFile::remove(out);
+    r = ostravel(home.path(), {QStringLiteral("new"), out, QStringLiteral("--template"),
+                               QStringLiteral("Cards/Blue Wave"), QStringLiteral("--contact"), QStringLiteral("3")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("There is no contact 3: the personal database holds 2.")))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out));
+
+    // A template without card data keeps its texts with a contact too.
+    r = ostravel(home.path(), {QStringLiteral("new"), out, QStringLiteral("--template"), QStringLiteral("Gifts/Tag"),
+                               QStringLiteral("--contact"), QStringLiteral("1")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("takes no business-card data")));
+    document::DesignDocument tag;
+    ASSERT_EQ(tag.openFile(out), 1);
+    EXPECT_EQ(texts(*tag.surface()), QStringList{QStringLiteral("COMPANY")});
 }

@@ -134,6 +134,8 @@ private:
     void ImportMIClick();
     void SaveMIClick();
     void SaveAsMIClick();
+    void SaveAsTemplateMIClick();
+    void SaveAsGraphicMIClick();
     void CloseMIClick();
     void ExitMIClick();
     void PrintSetupMIClick();

@@ -17,6 +17,8 @@
 #include "print/ui/TPrinterSetupForm.h"
 #include "platform/Registry.h"
 #include "vardata/TDataReader.h"
+#include "wizard/WizardAnswer.h"
+#include "wizard/ui/TDesignWizardForm.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -132,11 +134,23 @@ TMDIChildForm *TMainForm::importDesign(const QString &fileName)
     return doc;
 }
 
+// New: the design wizard, then a design from the chosen template, a blank design on a
+// layout the user picks, or the Open command. Cancel does nothing.
 void TMainForm::NewMIClick()
 {
-    // Until the design wizard exists, New goes straight to picking a layout, as it does
-    // when the wizard cannot be shown.
-    pickLayoutForNewDesign();
+    wizard::WizardAnswer answer;
+    wizard::TDesignWizardForm wizardForm(this, &answer, m_options.MetricUnits, m_options.ReduceColor);
+    if (wizardForm.exec() != QDialog::Accepted)
+        return;
+    switch (answer.choice) {
+    case wizard::ChoiceTemplate:
+        if (!answer.templateFile.isEmpty())
+            newDocumentFromTemplate(answer.templateFile, &answer.substitution);
+        break;
+    case wizard::ChoicePickLayout: pickLayoutForNewDesign(); break;
+    case wizard::ChoiceOpenFile: OpenMIClick(); break;
+    default: break;
+    }
 }
 
 void TMainForm::OpenMIClick()
@@ -179,6 +193,20 @@ void TMainForm::SaveAsMIClick()
             fillReopenMenu();
         UpdateCommands();
     }
+}
+
+void TMainForm::SaveAsTemplateMIClick()
+{
+    if (TMDIChildForm *d = activeDocument())
+        d->SaveAsTemplate();
+    UpdateCommands();
+}
+
+void TMainForm::SaveAsGraphicMIClick()
+{
+    if (TMDIChildForm *d = activeDocument())
+        d->SaveAsGraphic();
+    UpdateCommands();
 }
 
 void TMainForm::CloseMIClick()

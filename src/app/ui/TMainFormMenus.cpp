@@ -204,6 +204,8 @@ void TMainForm::buildMenus()
     on("ImportMI", &TMainForm::ImportMIClick);
     on("SaveMI", &TMainForm::SaveMIClick);
     on("SaveAsMI", &TMainForm::SaveAsMIClick);
+    on("SaveAsTemplateMI", &TMainForm::SaveAsTemplateMIClick);
+    on("SaveAsGraphicMI", &TMainForm::SaveAsGraphicMIClick);
     on("CloseMI", &TMainForm::CloseMIClick);
     on("ExitMI", &TMainForm::ExitMIClick);
     on("PrintSetupMI", &TMainForm::PrintSetupMIClick);

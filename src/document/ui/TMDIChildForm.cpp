@@ -8,20 +8,27 @@
 #include "editing/ui/Ruler.h"
 #include "editing/ui/TAlignForm.h"
 #include "editing/ui/TMarginForm.h"
+#include "files/GraphicExport.h"
+#include "files/TemplateExport.h"
 #include "files/ui/FileErrorBox.h"
+#include "files/ui/TSaveAsGraphicForm.h"
+#include "files/ui/TSaveAsTemplateForm.h"
 #include "model/ClipboardBlock.h"
 #include "model/TObjectData.h"
 #include "pictures/ui/TPickPicForm.h"
+#include "platform/ProgramFolder.h"
 #include "platform/bmp/BmpCodec.h"
 #include "platform/metafile/Metafile.h"
 #include "settings/AppOptions.h"
 #include "vardata/TDataReader.h"
+#include "wizard/TemplateLibrary.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
@@ -219,6 +226,40 @@ QString TMDIChildForm::Save(bool forceDialog)
     setWindowTitle(m_doc.caption());
     emit stateChanged();
     return name;
+}
+
+bool TMDIChildForm::SaveAsGraphic()
+{
+    const QString name = m_doc.fileName();
+    const QString proposed = name.isEmpty() ? m_doc.caption() : QFileInfo(name).completeBaseName();
+    files::TSaveAsGraphicForm dlg(this, app::designDialogFolder(name, m_host->appOptions().DocumentsFolder), proposed);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    m_editor->SelectNone();
+    if (!files::SaveAsGraphic(m_doc, dlg.fileName(), dlg.options())) {
+        files::showFileError(this, windowTitle(), files::resultMessage(files::ResultSaveError), dlg.fileName());
+        return false;
+    }
+    return true;
+}
+
+bool TMDIChildForm::SaveAsTemplate()
+{
+    // The dialog starts in the user's own template folder, which the design wizard reads.
+    QString folder = wizard::userTemplateRoot(plat::ProgramFolder::current(), m_host->appOptions().MetricUnits);
+    if (folder.isEmpty())
+        folder = app::designDialogFolder(m_doc.fileName(), m_host->appOptions().DocumentsFolder);
+    files::TSaveAsTemplateForm dlg(this, folder);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    m_editor->SelectNone();
+    if (!files::SaveAsTemplate(m_doc, dlg.fileName(), dlg.wizardType())) {
+        files::showFileError(this, windowTitle(), files::resultMessage(files::ResultSaveError), dlg.fileName());
+        return false;
+    }
+    setWindowTitle(m_doc.caption());
+    emit stateChanged();
+    return true;
 }
 
 bool TMDIChildForm::SwitchRegion(int index) { return m_doc.switchRegion(index); }

@@ -57,6 +57,12 @@ public:
 
     // Save (force dialog) → the file name written, or empty.
     QString Save(bool forceDialog);
+    // Save As Graphic: the dialog, then the region on screen as a picture file. Message
+    // 1003 on failure; the design does not change.
+    bool SaveAsGraphic();
+    // Save As Template: the dialog, then the design as a template; the window then shows
+    // the template file. Message 1003 on failure.
+    bool SaveAsTemplate();
     bool SwitchRegion(int index);
     int SetZoom(int value, bool relative);
     bool ChooseBackground();
