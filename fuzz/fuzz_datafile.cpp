@@ -2,7 +2,7 @@
 // either be refused with the data set's error or open; an opened file is browsed both
 // ways, read whole, and then changed in memory (delete, insert, append, edit) — after
 // every change the file must still open and keep its length invariant.
-#include "contacts/BinaryDataSet.h"
+#include "contacts/TBinaryDataSet.h"
 
 #include <QBuffer>
 

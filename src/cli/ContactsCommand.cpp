@@ -6,7 +6,7 @@
 //   ostravel contacts import IN.csv [--pair TARGET=COLUMN]... [--file PATH]
 #include "cli/Commands.h"
 
-#include "contacts/BinaryDataSet.h"
+#include "contacts/TBinaryDataSet.h"
 #include "contacts/ContactExport.h"
 #include "contacts/ContactImport.h"
 #include "contacts/PersonalData.h"

@@ -5,12 +5,12 @@
 // takes them, and --set changes single fields of them.
 #include "cli/Commands.h"
 
-#include "contacts/BinaryDataSet.h"
+#include "contacts/TBinaryDataSet.h"
 #include "contacts/PersonalData.h"
 #include "document/DesignDocument.h"
 #include "pictures/PictureHelpers.h"
 #include "platform/ProgramFolder.h"
-#include "settings/AppOptions.h"
+#include "settings/TAppOptions.h"
 #include "wizard/NewDesign.h"
 #include "wizard/TemplateLibrary.h"
 #include "wizard/WizardAnswer.h"

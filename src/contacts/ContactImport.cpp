@@ -1,6 +1,6 @@
 #include "contacts/ContactImport.h"
 
-#include "contacts/BinaryDataSet.h"
+#include "contacts/TBinaryDataSet.h"
 #include "contacts/PersonalData.h"
 #include "platform/Ansi.h"
 

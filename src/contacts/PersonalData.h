@@ -2,7 +2,7 @@
 // The personal data file: `Personal Data.dat` in the program folder, thirteen text fields
 // FNAME ... USER4 (record size 1000, data start 581).
 
-#include "contacts/BinaryDataSet.h"
+#include "contacts/TBinaryDataSet.h"
 
 #include <QString>
 

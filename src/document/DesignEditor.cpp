@@ -8,7 +8,7 @@
 #include "model/TObjectData.h"
 #include "model/TObjectManager.h"
 #include "pictures/PictureHelpers.h"
-#include "settings/AppOptions.h"
+#include "settings/TAppOptions.h"
 
 #include <algorithm>
 

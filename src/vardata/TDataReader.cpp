@@ -1,6 +1,6 @@
 #include "vardata/TDataReader.h"
 
-#include "contacts/BinaryDataSet.h"
+#include "contacts/TBinaryDataSet.h"
 #include "platform/Ansi.h"
 #include "vardata/TDBFDataSet.h"
 #include "vardata/VCard.h"

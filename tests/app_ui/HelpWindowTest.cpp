@@ -1,6 +1,6 @@
 // The help window (contents, back and forward, search) and how F1 and the Help buttons
 // reach it.
-#include "settings/AppOptions.h"
+#include "settings/TAppOptions.h"
 #include "app/HelpTopics.h"
 #include "app/ui/TConfigForm.h"
 #include "app/ui/HelpDispatch.h"

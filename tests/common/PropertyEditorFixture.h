@@ -2,7 +2,7 @@
 // A document window with a property editor beside it, for driving the editor's widgets.
 // The editor works on the window's design editor, as in the main window.
 
-#include "settings/AppOptions.h"
+#include "settings/TAppOptions.h"
 #include "document/ui/DocumentHost.h"
 #include "document/ui/TMDIChildForm.h"
 #include "editing/ui/TPropertyEditor.h"

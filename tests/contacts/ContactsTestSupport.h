@@ -1,7 +1,7 @@
 #pragma once
 // Helpers for the personal data file suites: real files in a temporary folder.
 
-#include "contacts/BinaryDataSet.h"
+#include "contacts/TBinaryDataSet.h"
 #include "contacts/PersonalData.h"
 #include "platform/ByteIO.h"
 

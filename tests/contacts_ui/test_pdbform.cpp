@@ -3,8 +3,8 @@
 
 #include "app/ui/TMainForm.h"
 #include "contacts/ContactImport.h"
-#include "contacts/ui/PDBForm.h"
-#include "contacts/ui/PDBImportForm.h"
+#include "contacts/ui/TPDBForm.h"
+#include "contacts/ui/TPDBImportForm.h"
 
 #include <QAction>
 #include <QApplication>

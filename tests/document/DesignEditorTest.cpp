@@ -9,7 +9,7 @@
 #include "model/TObjectData.h"
 #include "model/TObjectManager.h"
 #include "platform/bmp/BmpCodec.h"
-#include "settings/AppOptions.h"
+#include "settings/TAppOptions.h"
 
 #include <QImage>
 #include <QSignalSpy>

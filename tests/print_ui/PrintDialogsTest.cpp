@@ -4,7 +4,7 @@
 #include "print/ui/PrintDesign.h"
 #include "print/ui/TPrintForm.h"
 
-#include "settings/AppOptions.h"
+#include "settings/TAppOptions.h"
 #include "document/DesignDocument.h"
 #include "model/SurfaceItem.h"
 #include "model/TObjectData.h"

@@ -8,7 +8,7 @@
 #include "model/SurfaceItem.h"
 #include "model/TObjectData.h"
 #include "render/TextStyles.h"
-#include "settings/AppOptions.h"
+#include "settings/TAppOptions.h"
 #include "settings/PrinterAlignment.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "ModalDialogs.h"
 #include "document/DesignDocument.h"
 #include "model/SurfaceItem.h"
-#include "settings/AppOptions.h"
+#include "settings/TAppOptions.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "vardata/TDBFDataSet.h"
 #include "vardata/TDataReader.h"
 
-#include "contacts/BinaryDataSet.h"
+#include "contacts/TBinaryDataSet.h"
 #include "contacts/PersonalData.h"
 #include "vardata/VCard.h"
 

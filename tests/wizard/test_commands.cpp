@@ -1,7 +1,7 @@
 // `ostravel templates` and `ostravel new` run as a program on a program folder of their own.
 #include "WizardTestSupport.h"
 
-#include "contacts/BinaryDataSet.h"
+#include "contacts/TBinaryDataSet.h"
 #include "contacts/PersonalData.h"
 #include "document/DesignDocument.h"
 

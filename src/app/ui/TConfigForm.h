@@ -2,7 +2,7 @@
 // The Options dialog: five pages of controls filled from the options record it is given.
 // The record changes only when the dialog is closed with OK.
 
-#include "settings/AppOptions.h"
+#include "settings/TAppOptions.h"
 
 #include <QDialog>
 

@@ -3,7 +3,7 @@
 // zoom bars, the status bar, and the routing of every command to the active document
 // window or to a dialog.
 
-#include "settings/AppOptions.h"
+#include "settings/TAppOptions.h"
 #include "app/RecentFiles.h"
 #include "document/ui/DocumentHost.h"
 #include "layout/LayoutRecord.h"

@@ -3,7 +3,7 @@
 
 #include "settings/Product.h"
 #include "app/ProductInfo.h"
-#include "contacts/ui/PDBForm.h"
+#include "contacts/ui/TPDBForm.h"
 #include "document/ui/TMDIChildForm.h"
 #include "editing/ui/TPropertyEditor.h"
 #include "order/ui/OrderCommand.h"

@@ -2,7 +2,7 @@
 // What a document window needs of the frame that hosts it. The frame learns about the
 // document's changes from the window's signals; it is never called to refresh.
 
-#include "settings/AppOptions.h"
+#include "settings/TAppOptions.h"
 
 #include <QString>
 

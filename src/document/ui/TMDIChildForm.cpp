@@ -19,7 +19,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/bmp/BmpCodec.h"
 #include "platform/metafile/Metafile.h"
-#include "settings/AppOptions.h"
+#include "settings/TAppOptions.h"
 #include "vardata/TDataReader.h"
 #include "wizard/TemplateLibrary.h"
 

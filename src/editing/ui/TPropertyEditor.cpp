@@ -11,7 +11,7 @@
 #include "model/TObjectManager.h"
 #include "pictures/ui/TPickPicForm.h"
 #include "render/TextStyles.h"
-#include "settings/AppOptions.h"
+#include "settings/TAppOptions.h"
 #include "vardata/TDataReader.h"
 #include "vardata/TextForElement.h"
 #include "vardata/TextSource.h"

@@ -5,7 +5,7 @@
 #include "document/ui/TMDIChildForm.h"
 #include "files/DesignFile.h"
 #include "order/OrderDesign.h"
-#include "order/ui/OWizMainForm.h"
+#include "order/ui/TOWMainForm.h"
 
 #include <QMessageBox>
 

@@ -1,13 +1,13 @@
 #include "print/ui/PrintDesign.h"
 
-#include "settings/AppOptions.h"
+#include "settings/TAppOptions.h"
 #include "settings/PrinterAlignment.h"
 #include "document/DesignDocument.h"
 #include "layout/LayoutFile.h"
 #include "print/TPrintJob.h"
 #include "print/ui/TPreviewForm.h"
 #include "print/ui/TPrintForm.h"
-#include "settings/AppOptions.h"
+#include "settings/TAppOptions.h"
 #include "vardata/TDataReader.h"
 
 #include <QApplication>

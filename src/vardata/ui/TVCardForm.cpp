@@ -1,6 +1,6 @@
 #include "vardata/ui/TVCardForm.h"
 
-#include "contacts/ui/PDBForm.h"
+#include "contacts/ui/TPDBForm.h"
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>

@@ -1,7 +1,7 @@
 #include "wizard/ui/TDesignWizardForm.h"
 
 #include "contacts/PersonalData.h"
-#include "contacts/ui/PDBForm.h"
+#include "contacts/ui/TPDBForm.h"
 #include "editing/ui/RadioGroup.h"
 #include "pictures/ui/TPickPicForm.h"
 #include "wizard/TemplateLibrary.h"

@@ -13,7 +13,7 @@
 //
 // or simply contacts::TPDBForm::PickRecord(parent).
 
-#include "contacts/BinaryDataSet.h"
+#include "contacts/TBinaryDataSet.h"
 #include "contacts/PersonalData.h"
 
 #include <QDialog>

@@ -139,7 +139,7 @@ private:
     void fillProductPage(int index, const Product &p);
     void ChooseBtnClick(int index);
 
-    // Network work and its frame (OWizMainNet.cpp).
+    // Network work and its frame (TOWMainFormNet.cpp).
     bool fetchCatalogue();
     void loadMessage();
     plat::NetResult runTransfer(const std::function<plat::NetResult()> &work);

@@ -1,4 +1,4 @@
-#include "order/ui/OWizUpdateForm.h"
+#include "order/ui/TOWUpdateForm.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,8 +1,8 @@
-#include "contacts/ui/PDBImportForm.h"
+#include "contacts/ui/TPDBImportForm.h"
 
-#include "contacts/BinaryDataSet.h"
+#include "contacts/TBinaryDataSet.h"
 #include "contacts/PersonalData.h"
-#include "contacts/ui/PDBForm.h"
+#include "contacts/ui/TPDBForm.h"
 
 #include <QApplication>
 #include <QDir>

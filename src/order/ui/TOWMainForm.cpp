@@ -1,11 +1,11 @@
 // The order wizard's pages: building them, moving between them, validation, the product
-// pages and the summary. Fetching and submitting are in OWizMainNet.cpp.
-#include "order/ui/OWizMainForm.h"
+// pages and the summary. Fetching and submitting are in TOWMainFormNet.cpp.
+#include "order/ui/TOWMainForm.h"
 
 #include "order/OrderSettings.h"
 #include "order/Pricing.h"
-#include "order/ui/OWizHelpForm.h"
-#include "order/ui/OWizProgressForm.h"
+#include "order/ui/TOWHelpForm.h"
+#include "order/ui/TOWProgressForm.h"
 #include "platform/Rtf.h"
 
 #include <QButtonGroup>

@@ -1,4 +1,4 @@
-#include "settings/AppOptions.h"
+#include "settings/TAppOptions.h"
 
 #include "settings/Product.h"
 #include "platform/Registry.h"

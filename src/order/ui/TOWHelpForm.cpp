@@ -1,4 +1,4 @@
-#include "order/ui/OWizHelpForm.h"
+#include "order/ui/TOWHelpForm.h"
 
 #include "app/ProductInfo.h"
 

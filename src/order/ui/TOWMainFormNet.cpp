@@ -1,12 +1,12 @@
 // The order wizard's network work: fetching the catalogue and the shop's message when the
 // Welcome page is left, and submitting the order. Transfers run on a worker thread; the
 // window stays responsive and the progress window's Abort stops them.
-#include "order/ui/OWizMainForm.h"
+#include "order/ui/TOWMainForm.h"
 
 #include "order/OrderService.h"
 #include "order/OrderSettings.h"
-#include "order/ui/OWizProgressForm.h"
-#include "order/ui/OWizUpdateForm.h"
+#include "order/ui/TOWProgressForm.h"
+#include "order/ui/TOWUpdateForm.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Rtf.h"
 

@@ -1,4 +1,4 @@
-#include "contacts/BinaryDataSet.h"
+#include "contacts/TBinaryDataSet.h"
 
 #include "platform/Ansi.h"
 #include "platform/ByteIO.h"

@@ -1,4 +1,4 @@
-#include "order/ui/OWizProgressForm.h"
+#include "order/ui/TOWProgressForm.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
-#include "contacts/ui/PDBForm.h"
+#include "contacts/ui/TPDBForm.h"
 
 #include "contacts/ContactExport.h"
-#include "contacts/ui/PDBImportForm.h"
+#include "contacts/ui/TPDBImportForm.h"
 
 #include <QApplication>
 #include <QDir>
