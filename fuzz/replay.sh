@@ -19,8 +19,8 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen
 
-# replay TARGET SEED_FOLDER...: the first corpus folder is a scratch copy that collects
-# what the run finds; the seed folders are read only.
+# replay TARGET SEED_FOLDER...: new inputs found during the run go into a scratch folder
+# of the target's own, so the committed seed folders never change.
 replay() {
   local target="$1"
   shift
