@@ -1,5 +1,7 @@
 #include "files/ui/TSaveAsGraphicForm.h"
 
+#include "files/ui/SaveAsDialogParts.h"
+
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -13,13 +15,6 @@
 namespace files {
 
 namespace {
-
-QPushButton *button(const char *name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
 
 QLabel *note(const QString &text, QWidget *parent)
 {
@@ -37,17 +32,8 @@ TSaveAsGraphicForm::TSaveAsGraphicForm(QWidget *parent, const QString &folder, c
     setWindowTitle(QStringLiteral("Save As Graphic"));
     auto *root = new QVBoxLayout(this);
 
-    auto *fileGroup = new QGroupBox(QStringLiteral("Filename"), this);
-    fileGroup->setObjectName(QStringLiteral("FileGroup"));
-    auto *fileRow = new QHBoxLayout(fileGroup);
-    m_fileEdit = new QLineEdit(fileGroup);
-    m_fileEdit->setObjectName(QStringLiteral("FileEdit"));
-    m_fileEdit->setReadOnly(true);
-    m_fileEdit->setMinimumWidth(320);
-    auto *choose = button("ChooseFileBtn", QStringLiteral("&Choose..."), fileGroup);
-    fileRow->addWidget(m_fileEdit, 1);
-    fileRow->addWidget(choose);
-    root->addWidget(fileGroup);
+    const SaveAsFileRow file = addSaveAsFileRow(this, root);
+    m_fileEdit = file.fileEdit;
 
     m_optionsGroup = new QGroupBox(QStringLiteral("JPEG Options"), this);
     m_optionsGroup->setObjectName(QStringLiteral("OptionsGroup"));
@@ -73,27 +59,15 @@ TSaveAsGraphicForm::TSaveAsGraphicForm(QWidget *parent, const QString &folder, c
                                         "saved and the larger the file."),
                          this));
     root->addWidget(
-        note(QStringLiteral("If you having your card printed from the graphic, a zoom factor of at least 400% "
+        note(QStringLiteral("If you are having your card printed from the graphic, a zoom factor of at least 400% "
                             "is recommended.  If you intend to email your card you can use a much lower "
                             "zoom factor."),
              this));
     root->addStretch();
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_okBtn = button("OkBtn", QStringLiteral("&OK"), this);
-    m_okBtn->setDefault(true);
-    m_okBtn->setEnabled(false); // nothing to write until a file is chosen
-    auto *cancel = button("CancelBtn", QStringLiteral("Cancel"), this);
-    auto *help = button("HelpBtn", QStringLiteral("&Help"), this);
-    buttons->addWidget(m_okBtn);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
-    root->addLayout(buttons);
+    m_okBtn = addSaveAsButtons(this, root);
 
-    connect(choose, &QPushButton::clicked, this, &TSaveAsGraphicForm::ChooseFileBtnClick);
-    connect(m_okBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(file.chooseBtn, &QPushButton::clicked, this, &TSaveAsGraphicForm::ChooseFileBtnClick);
     setFixedWidth(sizeHint().width());
 }
 

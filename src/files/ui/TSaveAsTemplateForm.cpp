@@ -1,6 +1,7 @@
 #include "files/ui/TSaveAsTemplateForm.h"
 
 #include "files/TemplateExport.h"
+#include "files/ui/SaveAsDialogParts.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -11,17 +12,6 @@
 #include <QVBoxLayout>
 
 namespace files {
-
-namespace {
-
-QPushButton *button(const char *name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
-} // namespace
 
 TSaveAsTemplateForm::TSaveAsTemplateForm(QWidget *parent, const QString &folder) : QDialog(parent), m_folder(folder)
 {
@@ -39,32 +29,12 @@ TSaveAsTemplateForm::TSaveAsTemplateForm(QWidget *parent, const QString &folder)
     typeRow->addStretch();
     root->addWidget(typeGroup);
 
-    auto *fileGroup = new QGroupBox(QStringLiteral("Filename"), this);
-    auto *fileRow = new QHBoxLayout(fileGroup);
-    m_fileEdit = new QLineEdit(fileGroup);
-    m_fileEdit->setObjectName(QStringLiteral("FileEdit"));
-    m_fileEdit->setReadOnly(true);
-    m_fileEdit->setMinimumWidth(320);
-    auto *choose = button("ChooseFileBtn", QStringLiteral("&Choose..."), fileGroup);
-    fileRow->addWidget(m_fileEdit, 1);
-    fileRow->addWidget(choose);
-    root->addWidget(fileGroup);
+    const SaveAsFileRow file = addSaveAsFileRow(this, root);
+    m_fileEdit = file.fileEdit;
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_okBtn = button("OkBtn", QStringLiteral("&OK"), this);
-    m_okBtn->setDefault(true);
-    m_okBtn->setEnabled(false); // nothing to write until a file is chosen
-    auto *cancel = button("CancelBtn", QStringLiteral("Cancel"), this);
-    auto *help = button("HelpBtn", QStringLiteral("&Help"), this);
-    buttons->addWidget(m_okBtn);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
-    root->addLayout(buttons);
+    m_okBtn = addSaveAsButtons(this, root);
 
-    connect(choose, &QPushButton::clicked, this, &TSaveAsTemplateForm::ChooseFileBtnClick);
-    connect(m_okBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(file.chooseBtn, &QPushButton::clicked, this, &TSaveAsTemplateForm::ChooseFileBtnClick);
     setFixedSize(sizeHint());
 }
 
