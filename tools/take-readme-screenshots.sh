@@ -10,20 +10,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export BUILD=${BUILD:-build/default}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/cfg XDG_DATA_HOME=$work/home/data
-export XDG_RUNTIME_DIR=$work/run OSTRAVEL_NO_SPLASH=1 ASAN_OPTIONS=detect_leaks=0 LANG=C.UTF-8
-mkdir -p "$XDG_CONFIG_HOME/ostravel/ostravel" "$XDG_RUNTIME_DIR"
+source tools/screenshot-home.sh
+screenshot_home 1000 640
+work=$home
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run ASAN_OPTIONS=detect_leaks=0 LANG=C.UTF-8
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-cat > "$XDG_CONFIG_HOME/ostravel/ostravel/settings.reg" <<'REG'
-[Software\Dravmont\Pelloran\WS]
-"Left"="0"
-"Top"="0"
-"Right"="1000"
-"Bottom"="640"
-"Maximized"="0"
-REG
 # The logo the walk-through puts on the card.
 convert -size 240x240 xc:none -fill '#1f3a93' -draw "circle 120,120 120,8" -fill white \
     -font DejaVu-Serif-Bold -pointsize 100 -gravity center -annotate 0 "AQ" "$work/logo.png"

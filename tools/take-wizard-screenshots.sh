@@ -11,20 +11,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export BUILD=${BUILD:-build/default}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/cfg XDG_DATA_HOME=$work/home/data
-export XDG_RUNTIME_DIR=$work/run OSTRAVEL_NO_SPLASH=1 ASAN_OPTIONS=detect_leaks=0 LANG=C.UTF-8
-mkdir -p "$XDG_CONFIG_HOME/ostravel/ostravel" "$XDG_RUNTIME_DIR"
+source tools/screenshot-home.sh
+screenshot_home 1000 640
+work=$home
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run ASAN_OPTIONS=detect_leaks=0 LANG=C.UTF-8
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-cat > "$XDG_CONFIG_HOME/ostravel/ostravel/settings.reg" <<'REG'
-[Software\Dravmont\Pelloran\WS]
-"Left"="0"
-"Top"="0"
-"Right"="1000"
-"Bottom"="640"
-"Maximized"="0"
-REG
 # The record the Pick button takes: first and last name, company, title, address, return
 # address, phone, fax, e-mail (quoted, as blanks separate items too; "|" starts a new line).
 printf '%s\n' '"Alex","Morgan","Northwind Studio","Creative Director","120 Harbour Street|Portland, ME 04101","","(207) 555-0142","(207) 555-0143","alex@northwind.example","www.northwind.example","","",""' \
