@@ -208,18 +208,24 @@ void printFoldedBoxes(const layout::LayoutRecord &layout, int last, QImage *insi
     *outside = target.pages()[1];
 }
 
-// The first side of `doc` (cards 1 to `last`) printed at 200 dpi on Letter, where every
-// unit is two device pixels, into *page.
-void printAt200Dpi(document::DesignDocument &doc, int last, QImage *page)
+// The first side of `doc` (cards 1 to `last`) printed on `device` into *page, which must
+// be the only page.
+void printFirstSide(document::DesignDocument &doc, const DeviceValues &device, int last, QImage *page)
 {
     TPrintJob job(doc);
     ASSERT_TRUE(job.SaveCurrentRegion());
     TPreviewPrinter engine;
     job.Configure(engine, ComputePrintSetup(doc.layout(), false));
-    ImageTarget target(DeviceValues{200, 200, 1700, 2200, 0, 0});
+    ImageTarget target(device);
     ASSERT_TRUE(job.PrintSide(engine, target, 0, 1, last));
     ASSERT_EQ(target.pages().size(), 1u);
     *page = target.pages()[0];
+}
+
+// The same at 200 dpi on Letter, where every unit is two device pixels.
+void printAt200Dpi(document::DesignDocument &doc, int last, QImage *page)
+{
+    printFirstSide(doc, DeviceValues{200, 200, 1700, 2200, 0, 0}, last, page);
 }
 } // namespace
 
@@ -413,14 +419,8 @@ TEST(PrintJob, ARegionsDrawingStopsAtTheFold)
     ASSERT_TRUE(doc.switchRegion(1)); // Inside Cover
     blackBox(doc.manager(), QRect(300, 50, 200, 50));
 
-    TPrintJob job(doc);
-    ASSERT_TRUE(job.SaveCurrentRegion());
-    TPreviewPrinter engine;
-    job.Configure(engine, ComputePrintSetup(doc.layout(), false));
-    ImageTarget target(letter100());
-    ASSERT_TRUE(job.PrintSide(engine, target, 0, 1, 1));
-    ASSERT_EQ(target.pages().size(), 1u);
-    const QImage &page = target.pages()[0];
+    QImage page;
+    ASSERT_NO_FATAL_FAILURE(printFirstSide(doc, letter100(), 1, &page));
     // The fold of the first element is at x = 75 + 350.
     EXPECT_EQ(page.pixelColor(424, 125), QColor(Qt::black));
     EXPECT_EQ(page.pixelColor(425, 125), QColor(Qt::white));
