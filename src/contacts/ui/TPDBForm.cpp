@@ -2,6 +2,7 @@
 
 #include "contacts/ContactExport.h"
 #include "contacts/ui/TPDBImportForm.h"
+#include "platform/LineBreaks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -440,7 +441,7 @@ void TPDBForm::LoadEditors()
         const QString value = active ? m_dataSet.FieldValue(QString::fromLatin1(personalField(i).name)) : QString();
         if (isMemo(i)) {
             auto *memo = static_cast<QPlainTextEdit *>(m_editors[i]);
-            memo->setPlainText(QString(value).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+            memo->setPlainText(plat::toLf(value));
             memo->setReadOnly(!active);
         } else {
             auto *edit = static_cast<QLineEdit *>(m_editors[i]);

@@ -10,6 +10,7 @@
 #include "model/TObjectData.h"
 #include "model/TObjectManager.h"
 #include "pictures/ui/TPickPicForm.h"
+#include "platform/LineBreaks.h"
 #include "render/TextStyles.h"
 #include "settings/TAppOptions.h"
 #include "vardata/TDataReader.h"
@@ -55,19 +56,6 @@ W *named(W *w, const char *name)
     return w;
 }
 
-// A text edit shows line breaks as line feeds; the object keeps carriage return and line
-// feed, as the renderer and the files expect.
-QString toStored(QString s)
-{
-    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    s.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-    return s;
-}
-QString toShown(QString s)
-{
-    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return s;
-}
 
 void bindCombo(QComboBox *combo, QLabel *label, const render::ComboModel &m, const render::LabelModel *lm)
 {
@@ -482,14 +470,14 @@ bool TPropertyEditor::guarded() const
 
 void TPropertyEditor::setMemoText(const QString &text)
 {
-    const QString shown = toShown(text);
+    const QString shown = plat::toLf(text);
     if (m_memo->toPlainText() == shown)
         return;
     const QSignalBlocker block(m_memo);
     m_memo->setPlainText(shown);
 }
 
-QString TPropertyEditor::memoText() const { return toStored(m_memo->toPlainText()); }
+QString TPropertyEditor::memoText() const { return plat::toCrLf(m_memo->toPlainText()); }
 
 // ---------------------------------------------------------------- the design
 

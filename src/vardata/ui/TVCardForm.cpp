@@ -1,6 +1,7 @@
 #include "vardata/ui/TVCardForm.h"
 
 #include "contacts/ui/TPDBForm.h"
+#include "platform/LineBreaks.h"
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>
@@ -22,14 +23,6 @@ QLineEdit *lineEdit(const char *name, QWidget *parent)
     return e;
 }
 
-// The dialog's memos show line feeds; the card keeps CR LF.
-QString toStored(QString s)
-{
-    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    s.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-    return s;
-}
-QString toShown(QString s) { return s.replace(QLatin1String("\r\n"), QLatin1String("\n")); }
 } // namespace
 
 TVCardForm::TVCardForm(QWidget *parent) : QDialog(parent)
@@ -121,7 +114,7 @@ VCardContact TVCardForm::contact() const
     c.lastName = LastNameEdit->text();
     c.organisation = CompanyEdit->text();
     c.title = TitleEdit->text();
-    c.address = toStored(AddressMemo->toPlainText());
+    c.address = plat::toCrLf(AddressMemo->toPlainText());
     c.phone = PhoneEdit->text();
     c.fax = FaxEdit->text();
     c.email = EmailEdit->text();
@@ -135,7 +128,7 @@ void TVCardForm::setContact(const VCardContact &c)
     LastNameEdit->setText(c.lastName);
     CompanyEdit->setText(c.organisation);
     TitleEdit->setText(c.title);
-    AddressMemo->setPlainText(toShown(c.address));
+    AddressMemo->setPlainText(plat::toLf(c.address));
     PhoneEdit->setText(c.phone);
     FaxEdit->setText(c.fax);
     EmailEdit->setText(c.email);
@@ -148,7 +141,7 @@ QString TVCardForm::text() const { return BuildVCard(contact()); }
 void TVCardForm::refresh()
 {
     const QString t = text();
-    PreviewMemo->setPlainText(toShown(t));
+    PreviewMemo->setPlainText(plat::toLf(t));
     OkBtn->setEnabled(!t.isEmpty());
 }
 

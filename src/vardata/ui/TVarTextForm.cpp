@@ -1,5 +1,6 @@
 #include "vardata/ui/TVarTextForm.h"
 
+#include "platform/LineBreaks.h"
 #include "vardata/ui/TPickTextForm.h"
 #include "vardata/ui/TVCardForm.h"
 
@@ -90,7 +91,7 @@ TVarTextForm::TVarTextForm(const QStringList &items, const QStringList &customTe
     connect(vcard, &QPushButton::clicked, this, [this] {
         // The card goes into the memo, to be added to the list like any text.
         if (const std::optional<QString> card = TVCardForm::BuildText(this))
-            m_memo->setPlainText(QString(*card).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+            m_memo->setPlainText(plat::toLf(*card));
     });
     connect(m_memo, &QPlainTextEdit::textChanged, this, &TVarTextForm::refreshButtons);
     m_timer = new QTimer(this);

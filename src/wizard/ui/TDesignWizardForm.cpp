@@ -4,6 +4,7 @@
 #include "contacts/ui/TPDBForm.h"
 #include "editing/ui/RadioGroup.h"
 #include "pictures/ui/TPickPicForm.h"
+#include "platform/LineBreaks.h"
 #include "wizard/TemplateLibrary.h"
 
 #include <QComboBox>
@@ -114,15 +115,8 @@ QPlainTextEdit *memo(const char *name, int lines, QWidget *parent)
     return m;
 }
 
-// Line breaks: the design's texts and the personal database keep CR LF, the memos show
-// plain line feeds.
-QString toMemo(QString s) { return s.replace(QLatin1String("\r\n"), QLatin1String("\n")); }
-QString fromMemo(const QPlainTextEdit *m)
-{
-    QString s = m->toPlainText();
-    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return s.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-}
+// The memos show plain line feeds; the design's texts and the personal database keep CR LF.
+QString fromMemo(const QPlainTextEdit *m) { return plat::toCrLf(m->toPlainText()); }
 
 // The values a template of `kind` is read with: the card page's for a template made for
 // business-card data, none for any other (its marker texts stay as they are).
@@ -611,12 +605,12 @@ void TDesignWizardForm::setCardFields(const CardFields &c)
     m_nameEdit->setText(c.name);
     m_companyEdit->setText(c.company);
     m_titleEdit->setText(c.title);
-    m_addressMemo->setPlainText(toMemo(c.address));
+    m_addressMemo->setPlainText(plat::toLf(c.address));
     m_phoneEdit->setText(c.phone);
     m_faxEdit->setText(c.fax);
     m_emailEdit->setText(c.email);
     for (size_t i = 0; i < 4; ++i)
-        m_userMemos[i]->setPlainText(toMemo(c.user[i]));
+        m_userMemos[i]->setPlainText(plat::toLf(c.user[i]));
 }
 
 void TDesignWizardForm::GetCardDataBtnClick()
