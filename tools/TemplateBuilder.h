@@ -106,9 +106,9 @@ inline QList<int> ints(const QJsonValue &v, int count, const char *what)
 }
 
 // The layout named [collection, list text] in the layout files of `dataDir`.
-inline layout::LayoutRecord findLayout(const QString &dataDir, const QJsonValue &spec)
+inline layout::LayoutRecord findLayout(const QString &dataDir, const QJsonValue &desc)
 {
-    const QJsonArray a = spec.toArray();
+    const QJsonArray a = desc.toArray();
     if (a.size() != 2)
         throw Error("a layout is [collection, name]");
     const QString collection = a.at(0).toString(), name = a.at(1).toString();
@@ -307,9 +307,9 @@ inline QJsonObject mergedStyle(const QJsonObject &styles, const QJsonObject &obj
     return merged;
 }
 
-inline void addObject(model::TObjectManager &m, const QJsonObject &styles, const QJsonObject &spec)
+inline void addObject(model::TObjectManager &m, const QJsonObject &styles, const QJsonObject &desc)
 {
-    const QJsonObject o = mergedStyle(styles, spec);
+    const QJsonObject o = mergedStyle(styles, desc);
     if (o.contains(QStringLiteral("text"))) {
         const QList<int> r = ints(o.value(QStringLiteral("at")), 4, "a text's at");
         model::SurfaceItem *item = m.NewText(r[0], r[1]);
@@ -391,18 +391,18 @@ struct Template {
 };
 
 // One template of the description, written by the template writer.
-inline Template buildTemplate(const QJsonObject &styles, const QJsonObject &spec, const QString &dataDir)
+inline Template buildTemplate(const QJsonObject &styles, const QJsonObject &desc, const QString &dataDir)
 {
     Template t;
-    t.category = spec.value(QStringLiteral("category")).toString();
-    t.name = spec.value(QStringLiteral("name")).toString();
-    t.kind = spec.value(QStringLiteral("kind")).toInt(0);
-    t.background = spec.value(QStringLiteral("background")).toString();
+    t.category = desc.value(QStringLiteral("category")).toString();
+    t.name = desc.value(QStringLiteral("name")).toString();
+    t.kind = desc.value(QStringLiteral("kind")).toInt(0);
+    t.background = desc.value(QStringLiteral("background")).toString();
     if (t.category.isEmpty() || t.name.isEmpty())
         throw Error("a template needs a category and a name");
     if (t.kind != 0 && t.kind != 4)
         throw Error("a template's kind is 0 or 4");
-    t.layout = findLayout(dataDir, spec.value(QStringLiteral("layout")));
+    t.layout = findLayout(dataDir, desc.value(QStringLiteral("layout")));
     t.layout.setTemplateKind(uint8_t(t.kind));
 
     const int type = t.layout.RegionType();
@@ -412,7 +412,7 @@ inline Template buildTemplate(const QJsonObject &styles, const QJsonObject &spec
     model::SurfaceModel surface;
     surface.setSize(QSize(w, h));
     model::TObjectManager manager(&surface);
-    const QJsonObject regions = spec.value(QStringLiteral("regions")).toObject();
+    const QJsonObject regions = desc.value(QStringLiteral("regions")).toObject();
     if (regions.isEmpty())
         throw Error(t.name.toStdString() + ": no regions");
     int curSide = 0, curRegion = 0;
